@@ -8,15 +8,24 @@
 namespace {
 const char* standardText(MS::MStatusCode code) {
     switch (code) {
-    case MS::kSuccess: return "(kSuccess): No error";
-    case MS::kFailure: return "(kFailure): Unexpected internal failure";
-    case MS::kInsufficientMemory: return "(kInsufficientMemory): Insufficient memory";
-    case MS::kInvalidParameter: return "(kInvalidParameter): Invalid parameter";
-    case MS::kLicenseFailure: return "(kLicenseFailure): License failure";
-    case MS::kUnknownParameter: return "(kUnknownParameter): Unknown parameter";
-    case MS::kNotImplemented: return "(kNotImplemented): Not implemented";
-    case MS::kNotFound: return "(kNotFound): Not found";
-    case MS::kEndOfFile: return "(kEndOfFile): End of file";
+    case MS::kSuccess:
+        return "(kSuccess): No error";
+    case MS::kFailure:
+        return "(kFailure): Unexpected internal failure";
+    case MS::kInsufficientMemory:
+        return "(kInsufficientMemory): Insufficient memory";
+    case MS::kInvalidParameter:
+        return "(kInvalidParameter): Invalid parameter";
+    case MS::kLicenseFailure:
+        return "(kLicenseFailure): License failure";
+    case MS::kUnknownParameter:
+        return "(kUnknownParameter): Unknown parameter";
+    case MS::kNotImplemented:
+        return "(kNotImplemented): Not implemented";
+    case MS::kNotFound:
+        return "(kNotFound): Not found";
+    case MS::kEndOfFile:
+        return "(kEndOfFile): End of file";
     }
     return "(unknown status)";
 }
@@ -47,11 +56,17 @@ MStatus& MStatus::operator=(const MStatus& other) {
     return *this;
 }
 
-MStatus::~MStatus() { delete[] text; }
+MStatus::~MStatus() {
+    delete[] text;
+}
 
-MString MStatus::errorString() const { return MString(text ? text : standardText(code)); }
+MString MStatus::errorString() const {
+    return MString(text ? text : standardText(code));
+}
 
-void MStatus::perror(const MString& message) const { perror(message.asChar()); }
+void MStatus::perror(const MString& message) const {
+    perror(message.asChar());
+}
 
 void MStatus::perror(const char* message) const {
     const MString status = errorString();

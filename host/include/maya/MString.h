@@ -29,6 +29,8 @@ public:
 
     MString& set(const char* text);
     MString& set(const char* text, int length);
+    // The shortest text that reads back as the same value; with a precision, that many
+    // digits after the decimal point (0..30).
     MString& set(double value);
     MString& set(double value, int precision);
     void clear() { value.clear(); }
@@ -53,17 +55,26 @@ public:
     // Byte index of the first / last occurrence of c, or -1.
     int index(char c) const;
     int rindex(char c) const;
+    // Character index of the first occurrence of text, or -1 (also for an empty text).
     int indexW(const MString& text) const;
     // Bytes start..end inclusive; out-of-range bounds are clipped, an empty range gives "".
     MString substring(int start, int end) const;
+    // The same with character (code point) indices.
     MString substringW(int start, int end) const;
+    // ASCII letters only; other bytes are kept.
     MString toLowerCase() const;
     MString toUpperCase() const;
     // Splits at every occurrence of the separator; empty pieces are dropped.
     MStatus split(char separator, MStringArray& pieces) const;
+    // Replace every / the first occurrence of from; an empty from is kInvalidParameter.
     MStatus substitute(const MString& from, const MString& to);
     MStatus substituteFirst(const MString& from, const MString& to);
 
+    // Text from scripts goes through these, so they accept any bytes. isX is true only when
+    // the whole text, less surrounding whitespace, is one decimal number that fits the type
+    // (no hexadecimal, infinity or NaN). asX reads the number at the start of the text like
+    // the C library ("12abc" gives 12), gives 0 when there is none and saturates at the
+    // limits of the type.
     bool isInt() const;
     bool isUnsigned() const;
     bool isDouble() const;
