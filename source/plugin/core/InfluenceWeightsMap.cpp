@@ -83,6 +83,9 @@ void InfluenceWeightsMap::reserveInfluenceMappingMemory(unsigned int numInfluenc
 }
 
 void InfluenceWeightsMap::setNumVerts(unsigned int n) {
+    // An allocated array keeps its row count: a later resize to the same shape would keep it,
+    // and a preserving one would copy rows that do not exist.
+    VRDL2_ASSERT(this->vertWeights == nullptr || n == this->numVerts);
     numVerts = n;
     invalidateParentMapping();
 }

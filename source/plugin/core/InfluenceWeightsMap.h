@@ -32,7 +32,8 @@ public:
     // thread before parallel work starts.
     void resize(unsigned int numVerts, unsigned int numInfluences, bool preserveContents);
     void reserveInfluenceMappingMemory(unsigned int numInfluences, bool preserveContents);
-    // Only for callers that are about to replace the array with a resize.
+    // Sets the row count of a map that has no array yet (a layer learning its mesh's vertex
+    // count); the array comes with the next resize or added influence.
     void setNumVerts(unsigned int n);
     unsigned int addInfluenceMapping(unsigned int logical);
 
