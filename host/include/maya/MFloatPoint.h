@@ -1,12 +1,12 @@
 #pragma once
 
+#include <maya/MFloatVector.h>
 #include <maya/MStatus.h>
 #include <maya/MTypes.h>
 
 #include <iosfwd>
 
 class MFloatMatrix;
-class MFloatVector;
 class MPoint;
 
 // A position in homogeneous coordinates, single precision; w is 1 for an ordinary point.

@@ -2,12 +2,12 @@
 
 #include <maya/MStatus.h>
 #include <maya/MTypes.h>
+#include <maya/MVector.h>
 
 #include <iosfwd>
 
 class MFloatPoint;
 class MMatrix;
-class MVector;
 
 // A position in homogeneous coordinates, double precision; w is 1 for an ordinary point.
 // Transforms as a row vector, p * M, so the translation in row 3 of M applies.
