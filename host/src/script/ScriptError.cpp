@@ -1,0 +1,25 @@
+#include "ScriptError.h"
+
+namespace host_script {
+namespace {
+
+constexpr std::size_t QUOTED_LIMIT = 40;
+
+} // namespace
+
+std::string lineError(std::size_t line, std::string_view message) {
+    std::string text = "line " + std::to_string(line) + ": ";
+    text += message;
+    return text;
+}
+
+std::string quotedForMessage(std::string_view text) {
+    std::string quoted = "'";
+    quoted += text.substr(0, QUOTED_LIMIT);
+    if (text.size() > QUOTED_LIMIT)
+        quoted += "...";
+    quoted += "'";
+    return quoted;
+}
+
+} // namespace host_script
