@@ -1,27 +1,13 @@
 #include "core/normalization.h"
 
-#include "core/SkinLayerWeightList.h"
 #include "core/assertions.h"
 
 namespace Normalization {
 
 namespace {
 
-bool isBelowLambda(float value) {
-    return static_cast<double>(value) < SMALL_NUMBER_LAMBDA;
-}
-
-void scaleRow(float* row, unsigned int count, float factor) {
-    for (unsigned int i = 0; i < count; ++i) {
-        row[i] *= factor;
-    }
-}
-
-void clearRow(float* row, unsigned int count) {
-    for (unsigned int i = 0; i < count; ++i) {
-        row[i] = 0.0f;
-    }
-}
+using detail::isBelowLambda;
+using detail::Scaling;
 
 // Selects instead of branching so the masked loops stay free of jumps.
 void scaleColumnsWhere(float* row, unsigned int count, const bool* mask, bool maskValue,
@@ -52,23 +38,6 @@ MaskedSums sumByMask(const float* row, unsigned int count, const bool* mask) {
     return sums;
 }
 
-enum class Scaling { exact, capOnly };
-
-void scaleWholeRow(float* row, unsigned int count, float totalSum, Scaling scaling) {
-    if (isBelowLambda(totalSum)) {
-        clearRow(row, count);
-        return;
-    }
-    const float sum = rowSum(row, count);
-    if (isCloseToZero(sum)) {
-        return;
-    }
-    if (scaling == Scaling::capOnly && sum < totalSum) {
-        return;
-    }
-    scaleRow(row, count, totalSum / sum);
-}
-
 void scaleMaskedRow(float* row, unsigned int count, float totalSum, const bool* mask,
                     Scaling scaling) {
     VRDL2_ASSERT(totalSum > SMALL_NUMBER_LAMBDA);
@@ -89,10 +58,6 @@ void scaleMaskedRow(float* row, unsigned int count, float totalSum, const bool* 
     scaleColumnsWhere(row, count, mask, true, remaining / adjustable);
 }
 
-float* rowOf(InfluenceWeightsMap& map, unsigned int vertIndex) {
-    return map.getVertWeights(vertIndex);
-}
-
 } // namespace
 
 Mask makeMask(size_t size) {
@@ -108,22 +73,6 @@ Mask makeMask(size_t size, size_t skippedElement) {
     return mask;
 }
 
-void normalizeToExactSum(float* row, unsigned int count, float totalSum) {
-    scaleWholeRow(row, count, totalSum, Scaling::exact);
-}
-
-void normalizeToExactSum(InfluenceWeightsMap& map, unsigned int vertIndex, float totalSum) {
-    normalizeToExactSum(rowOf(map, vertIndex), map.getNumInfluences(), totalSum);
-}
-
-void capWeightsToMaxValue(float* row, unsigned int count, float totalSum) {
-    scaleWholeRow(row, count, totalSum, Scaling::capOnly);
-}
-
-void capWeightsToMaxValue(InfluenceWeightsMap& map, unsigned int vertIndex, float totalSum) {
-    capWeightsToMaxValue(rowOf(map, vertIndex), map.getNumInfluences(), totalSum);
-}
-
 void normalizeToExactSum_masked(float* row, unsigned int count, float totalSum, const bool* mask) {
     scaleMaskedRow(row, count, totalSum, mask, Scaling::exact);
 }
@@ -131,7 +80,8 @@ void normalizeToExactSum_masked(float* row, unsigned int count, float totalSum, 
 void normalizeToExactSum_masked(InfluenceWeightsMap& map, unsigned int vertIndex, float totalSum,
                                 const Mask& mask) {
     VRDL2_ASSERT(mask.size == map.getNumInfluences());
-    normalizeToExactSum_masked(rowOf(map, vertIndex), map.getNumInfluences(), totalSum, mask.get());
+    normalizeToExactSum_masked(map.getVertWeights(vertIndex), map.getNumInfluences(), totalSum,
+                               mask.get());
 }
 
 void capWeightsToMaxValue_masked(float* row, unsigned int count, float totalSum, const bool* mask) {
@@ -141,7 +91,7 @@ void capWeightsToMaxValue_masked(float* row, unsigned int count, float totalSum,
 void capWeightsToMaxValue_masked(InfluenceWeightsMap& map, unsigned int vertIndex, float totalSum,
                                  const Mask& mask) {
     VRDL2_ASSERT(mask.size == map.getNumInfluences());
-    capWeightsToMaxValue_masked(rowOf(map, vertIndex), map.getNumInfluences(), totalSum,
+    capWeightsToMaxValue_masked(map.getVertWeights(vertIndex), map.getNumInfluences(), totalSum,
                                 mask.get());
 }
 
@@ -162,7 +112,7 @@ void capWeightsToMaxValue_onlyMasked(float* row, unsigned int count, float total
 void capWeightsToMaxValue_onlyMasked(InfluenceWeightsMap& map, unsigned int vertIndex,
                                      float totalSum, const Mask& mask) {
     VRDL2_ASSERT(mask.size == map.getNumInfluences());
-    capWeightsToMaxValue_onlyMasked(rowOf(map, vertIndex), map.getNumInfluences(), totalSum,
+    capWeightsToMaxValue_onlyMasked(map.getVertWeights(vertIndex), map.getNumInfluences(), totalSum,
                                     mask.get());
 }
 

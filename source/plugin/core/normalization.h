@@ -7,12 +7,15 @@
 // to the plain version. Columns beyond the mapped influences hold 0, so running over the
 // capacity changes nothing there. None of them allocates; they are called per vertex inside
 // parallel loops.
+//
+// The unmasked operations are defined here rather than in the .cpp: a row is only a few dozen
+// floats, and a call per row costs as much as the work, so they are inlined into the callers'
+// vertex loops.
 
+#include "core/InfluenceWeightsMap.h"
 #include "core/simpleBuffer.h"
 
 #include <cstddef>
-
-class InfluenceWeightsMap;
 
 namespace Normalization {
 
@@ -62,14 +65,52 @@ Mask makeMask(size_t size);
 // All columns adjustable except skippedElement.
 Mask makeMask(size_t size, size_t skippedElement);
 
+namespace detail {
+
+inline bool isBelowLambda(float value) {
+    return static_cast<double>(value) < SMALL_NUMBER_LAMBDA;
+}
+
+enum class Scaling { exact, capOnly };
+
+inline void scaleWholeRow(float* row, unsigned int count, float totalSum, Scaling scaling) {
+    if (isBelowLambda(totalSum)) {
+        for (unsigned int i = 0; i < count; ++i) {
+            row[i] = 0.0f;
+        }
+        return;
+    }
+    const float sum = rowSum(row, count);
+    if (isCloseToZero(sum)) {
+        return;
+    }
+    if (scaling == Scaling::capOnly && sum < totalSum) {
+        return;
+    }
+    const float factor = totalSum / sum;
+    for (unsigned int i = 0; i < count; ++i) {
+        row[i] *= factor;
+    }
+}
+
+} // namespace detail
+
 // Scales the row so it sums to totalSum. A totalSum below SMALL_NUMBER_LAMBDA clears the row;
 // a row summing to (almost) zero is left alone.
-void normalizeToExactSum(float* row, unsigned int count, float totalSum);
-void normalizeToExactSum(InfluenceWeightsMap& map, unsigned int vertIndex, float totalSum);
+inline void normalizeToExactSum(float* row, unsigned int count, float totalSum) {
+    detail::scaleWholeRow(row, count, totalSum, detail::Scaling::exact);
+}
+inline void normalizeToExactSum(InfluenceWeightsMap& map, unsigned int vertIndex, float totalSum) {
+    normalizeToExactSum(map.getVertWeights(vertIndex), map.getNumInfluences(), totalSum);
+}
 
 // Like normalizeToExactSum, but only rows summing to at least totalSum are scaled (down).
-void capWeightsToMaxValue(float* row, unsigned int count, float totalSum);
-void capWeightsToMaxValue(InfluenceWeightsMap& map, unsigned int vertIndex, float totalSum);
+inline void capWeightsToMaxValue(float* row, unsigned int count, float totalSum) {
+    detail::scaleWholeRow(row, count, totalSum, detail::Scaling::capOnly);
+}
+inline void capWeightsToMaxValue(InfluenceWeightsMap& map, unsigned int vertIndex, float totalSum) {
+    capWeightsToMaxValue(map.getVertWeights(vertIndex), map.getNumInfluences(), totalSum);
+}
 
 // False-mask columns stay fixed; true-mask columns are scaled so the whole row sums to
 // totalSum. When the fixed columns already use up the total, the true-mask columns are cleared.

@@ -1,6 +1,7 @@
 #include "core/weightsLimit.h"
 
 #include "core/assertions.h"
+#include "core/kthLargestWeight.h"
 #include "core/normalization.h"
 
 #include <algorithm>
@@ -10,43 +11,51 @@ namespace WeightsLimit {
 
 namespace {
 
-// Up to this limit the kept weights are found by insertion into a small sorted list held on the
-// stack: one pass over the row, and most weights are rejected by a single comparison with the
-// smallest kept one. Larger limits use nth_element over the sorting buffer.
-constexpr size_t INSERTION_LIMIT = 8;
-
-// Top `limit` weights of a row in descending order, with their columns.
-struct TopWeights {
-    float values[INSERTION_LIMIT];
-    unsigned int columns[INSERTION_LIMIT];
-    size_t count = 0;
-
-    // Earlier columns win ties: a weight moves up only past strictly smaller ones.
-    void insert(float value, unsigned int column, size_t capacity) {
-        size_t pos;
-        if (count < capacity) {
-            pos = count++;
-        } else if (value > values[capacity - 1]) {
-            pos = capacity - 1;
-        } else {
-            return;
-        }
-        for (; pos > 0 && values[pos - 1] < value; --pos) {
-            values[pos] = values[pos - 1];
-            columns[pos] = columns[pos - 1];
-        }
-        values[pos] = value;
-        columns[pos] = column;
+size_t countAtLeast(const float* weights, size_t count, float threshold) {
+    size_t atLeast = 0;
+    for (size_t i = 0; i < count; ++i) {
+        atLeast += weights[i] >= threshold ? 1 : 0;
     }
+    return atLeast;
+}
 
-    float sum() const {
-        float total = 0.0f;
-        for (size_t i = 0; i < count; ++i) {
-            total += values[i];
+// Like Normalization::rowSum, in independent partial sums so that it vectorizes.
+float sumAtLeast(const float* weights, size_t count, float threshold) {
+    constexpr size_t LANES = 8;
+    float partial[LANES] = {};
+    size_t i = 0;
+    for (; i + LANES <= count; i += LANES) {
+        for (size_t lane = 0; lane < LANES; ++lane) {
+            const float w = weights[i + lane];
+            partial[lane] += w >= threshold ? w : 0.0f;
         }
-        return total;
     }
-};
+    float tail = 0.0f;
+    for (; i < count; ++i) {
+        tail += weights[i] >= threshold ? weights[i] : 0.0f;
+    }
+    return ((partial[0] + partial[4]) + (partial[1] + partial[5])) +
+           ((partial[2] + partial[6]) + (partial[3] + partial[7])) + tail;
+}
+
+// More weights equal the threshold than places are left for them: the later ones are dropped,
+// which leaves exactly `limit` weights at or above the threshold (or, for a threshold of 0 or
+// less, turns the dropped ones into zeros that are harmless to keep).
+void dropSurplusTies(float* weights, size_t count, size_t limit, float threshold) {
+    size_t placesForTies = limit;
+    for (size_t i = 0; i < count; ++i) {
+        placesForTies -= weights[i] > threshold ? 1 : 0;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (weights[i] == threshold) {
+            if (placesForTies == 0) {
+                weights[i] = 0.0f;
+            } else {
+                --placesForTies;
+            }
+        }
+    }
+}
 
 // Kept weights are scaled to carry the whole row total; a kept sum of 0 cannot be scaled.
 float keptScale(float total, float keptSum) {
@@ -66,25 +75,26 @@ void Limiter::applyLimit(float* weights, size_t limit) {
     if (numWeights <= limit) {
         return;
     }
-    if (limit <= INSERTION_LIMIT) {
-        limitWithInsertion(weights, limit);
+    if (limit == 0) {
+        std::fill(weights, weights + numWeights, 0.0f);
+    } else if (limit <= MAX_SELECTION_K) {
+        limitWithThreshold(weights, limit);
     } else {
         limitWithNthElement(weights, limit);
     }
 }
 
-void Limiter::limitWithInsertion(float* weights, size_t limit) {
-    TopWeights top;
-    if (limit > 0) {
-        for (size_t column = 0; column < numWeights; ++column) {
-            top.insert(weights[column], static_cast<unsigned int>(column), limit);
-        }
-    }
+void Limiter::limitWithThreshold(float* weights, size_t limit) {
+    const float threshold = kthLargestWeight(weights, numWeights, limit);
     const float total = Normalization::rowSum(weights, numWeights);
-    const float scale = keptScale(total, top.sum());
-    std::fill(weights, weights + numWeights, 0.0f);
-    for (size_t i = 0; i < top.count; ++i) {
-        weights[top.columns[i]] = top.values[i] * scale;
+    if (countAtLeast(weights, numWeights, threshold) > limit) {
+        dropSurplusTies(weights, numWeights, limit, threshold);
+    }
+    const float scale = keptScale(total, sumAtLeast(weights, numWeights, threshold));
+    // Select first, then scale: this shape compiles to vector compare-and-mask, not to a branch
+    // per column.
+    for (size_t i = 0; i < numWeights; ++i) {
+        weights[i] = (weights[i] >= threshold ? weights[i] : 0.0f) * scale;
     }
 }
 

@@ -15,7 +15,8 @@ public:
     // Number of weights of every row given to applyLimit (mapped influences, not the column
     // capacity).
     size_t numWeights = 0;
-    // Column indices, ordered so the kept columns come first.
+    // Column indices, partially ordered so the kept columns come first when a limit is too large
+    // for the selection network.
     std::vector<unsigned int> sortingBuffer;
 
     void prepare(size_t numWeights);
@@ -26,7 +27,7 @@ public:
     void applyLimit(float* weights, size_t limit);
 
 private:
-    void limitWithInsertion(float* weights, size_t limit);
+    void limitWithThreshold(float* weights, size_t limit);
     void limitWithNthElement(float* weights, size_t limit);
 };
 

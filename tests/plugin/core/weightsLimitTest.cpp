@@ -130,7 +130,8 @@ TEST(WeightsLimitDeathTest, sortingBufferMustMatchThePreparedRowLength) {
 
 Row randomRow(std::mt19937& rng, size_t count) {
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    std::uniform_int_distribution<int> shape(0, 3);
+    std::uniform_int_distribution<int> shape(0, 4);
+    std::uniform_int_distribution<int> level(0, 3);
     Row row(count, 0.0f);
     const int kind = shape(rng);
     for (float& w : row) {
@@ -140,24 +141,53 @@ Row randomRow(std::mt19937& rng, size_t count) {
             w = unit(rng) < 0.7f ? 0.0f : unit(rng);
         } else if (kind == 2) {
             w = unit(rng) * 1e-8f;
-        } // else all zero
+        } else if (kind == 3) {
+            w = 0.125f * level(rng); // many equal weights, ties at the boundary
+        }                            // else all zero
     }
     return row;
 }
 
+bool hasRepeatedWeight(const Row& row) {
+    for (size_t i = 0; i < row.size(); ++i) {
+        for (size_t j = i + 1; j < row.size(); ++j) {
+            if (row[i] != 0.0f && row[i] == row[j]) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+Row sorted(Row row) {
+    std::sort(row.begin(), row.end());
+    return row;
+}
+
 TEST(WeightsLimitTest, matchesThePlainReferenceOnRandomRows) {
-    // Limits up to and past the switch from insertion to nth_element, rows shorter and longer.
+    // Limits up to and past the switch from the selection network to nth_element, rows shorter
+    // and longer than the limit.
     std::mt19937 rng(7);
     for (size_t count : {1u, 3u, 4u, 5u, 8u, 9u, 16u, 17u, 40u}) {
         WeightsLimit::Limiter limiter;
         limiter.prepare(count);
-        for (size_t limit : {0u, 1u, 2u, 3u, 4u, 7u, 8u, 9u, 12u, 16u, 20u}) {
+        for (size_t limit : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 12u, 16u, 20u}) {
             for (int trial = 0; trial < 60; ++trial) {
                 const Row input = randomRow(rng, count);
                 Row row = input;
                 limiter.applyLimit(row.data(), limit);
                 SCOPED_TRACE("limit " + std::to_string(limit) + " on " + describe(input));
-                expectRowsNear(reference(input, limit), row);
+                const Row expected = reference(input, limit);
+                if (hasRepeatedWeight(input)) {
+                    // Which of several equal weights at the boundary survives is open; the
+                    // kept values are not.
+                    expectRowsNear(sorted(expected), sorted(row));
+                } else {
+                    expectRowsNear(expected, row);
+                }
+                const auto kept =
+                    std::count_if(row.begin(), row.end(), [](float w) { return w != 0.0f; });
+                EXPECT_LE(static_cast<size_t>(kept), limit);
                 if (HasFailure()) {
                     return;
                 }
