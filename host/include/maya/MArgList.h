@@ -50,7 +50,7 @@ public:
     // dash), or kInvalidArgIndex.
     unsigned int flagIndex(const char* shortFlag, const char* longFlag = nullptr) const;
 
-    // Host extensions for command engines.
+    // Host extensions for command engines. type() of a missing argument is kString.
     Type type(unsigned int index) const;
     bool isFlag(unsigned int index) const;
     // The flag's text with its dash ("-q"); fails for an argument that is not a flag.
