@@ -83,13 +83,19 @@ void WeightsChange::restoreMap() {
 
     const unsigned int snapshotColumns = mapSnapshot.getNumMappedInfluences();
     std::vector<unsigned int> targetColumn(snapshotColumns);
+    bool sameColumns = true;
     for (unsigned int c = 0; c < snapshotColumns; ++c) {
         targetColumn[c] = target.getPhysicalIndexIfExists(mapSnapshot.inflPhysicalToLogical[c]);
         VRDL2_ASSERT(targetColumn[c] != InfluenceWeightsMap::UNDEFINED_PHYSICAL_INFLUENCE);
+        sameColumns = sameColumns && targetColumn[c] == c;
     }
 
     const unsigned int snapshotStride = mapSnapshot.getNumInfluences();
     const float* snapshotRows = mapSnapshot.getVertWeights();
+    if (snapshotRows != nullptr && sameColumns && snapshotStride <= targetColumns) {
+        restoreMapRowsInPlace();
+        return;
+    }
     forEachRecordedVertex([&](unsigned int k, unsigned int vertex) {
         float* row = target.getVertWeights(vertex);
         std::memset(row, 0, sizeof(float) * targetColumns);
@@ -98,6 +104,29 @@ void WeightsChange::restoreMap() {
         const float* saved = snapshotRows + static_cast<std::size_t>(k) * snapshotStride;
         for (unsigned int c = 0; c < snapshotColumns; ++c)
             row[targetColumn[c]] = saved[c];
+    });
+}
+
+// The usual case: the target kept its columns since the snapshot (it may have gained some at
+// the end). A saved row then is a prefix of the target row, and the columns past it are
+// cleared; unmapped snapshot columns hold 0 and clear their target columns too.
+void WeightsChange::restoreMapRowsInPlace() {
+    InfluenceWeightsMap& target = *targetMap;
+    const unsigned int targetColumns = target.getNumInfluences();
+    const unsigned int snapshotStride = mapSnapshot.getNumInfluences();
+    const float* snapshotRows = mapSnapshot.getVertWeights();
+    if (randomAccessIndices == nullptr && snapshotStride == targetColumns) {
+        const std::size_t count = static_cast<std::size_t>(recordedCount()) * targetColumns;
+        VRDL2_ASSERT(lastVert < target.getNumVerts());
+        std::memcpy(target.getVertWeights(firstVert), snapshotRows, sizeof(float) * count);
+        return;
+    }
+    const std::size_t savedBytes = sizeof(float) * snapshotStride;
+    const std::size_t tailBytes = sizeof(float) * (targetColumns - snapshotStride);
+    forEachRecordedVertex([&](unsigned int k, unsigned int vertex) {
+        float* row = target.getVertWeights(vertex);
+        std::memcpy(row, snapshotRows + static_cast<std::size_t>(k) * snapshotStride, savedBytes);
+        std::memset(row + snapshotStride, 0, tailBytes);
     });
 }
 

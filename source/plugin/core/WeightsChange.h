@@ -39,6 +39,7 @@ private:
     template <typename Visit>
     void forEachRecordedVertex(Visit&& visit) const;
     void restoreMap();
+    void restoreMapRowsInPlace();
     void restoreList();
 
     InfluenceWeightsMap mapSnapshot;

@@ -89,6 +89,30 @@ TEST_F(WeightsChangeOnMap, RandomAccessRestoresInRecordedOrder) {
     }
 }
 
+TEST_F(WeightsChangeOnMap, RestoreFollowsLogicalInfluencesIntoOtherColumns) {
+    WeightsChange change;
+    change.initializeMapRange(4, 5, map);
+
+    // The target is rebuilt with its influences in other columns, behind a new one.
+    map = makeMap(NUM_VERTS, {1, 8, 3});
+    overwriteAll({0.3f, 0.3f, 0.3f});
+    change.restore();
+    for (unsigned int v = 4; v <= 5; ++v)
+        EXPECT_EQ(row(map, v), (std::vector<float>{0.0f, 0.5f, original(v)[0]})) << v;
+    EXPECT_EQ(row(map, 6), (std::vector<float>{0.3f, 0.3f, 0.3f}));
+}
+
+TEST_F(WeightsChangeOnMap, RandomAccessIntoUnchangedColumns) {
+    WeightsChange change;
+    change.initializeMapRandomAccess(std::unique_ptr<unsigned int[]>(new unsigned int[2]{9, 3}), 2,
+                                     map);
+    overwriteAll({0.0f, 0.0f});
+    change.restore();
+    EXPECT_EQ(row(map, 9), original(9));
+    EXPECT_EQ(row(map, 3), original(3));
+    EXPECT_EQ(row(map, 4), (std::vector<float>{0.0f, 0.0f}));
+}
+
 TEST_F(WeightsChangeOnMap, RestoreIsRepeatable) {
     WeightsChange change;
     change.initializeMapRange(0, NUM_VERTS - 1, map);
