@@ -7,19 +7,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
-namespace {
-
-// Zero-initialized: columns beyond the mapped influences must hold 0.
-std::unique_ptr<float[]> allocateZeroed(unsigned int numVerts, unsigned int numInfluences) {
+// Zero-initialized: columns beyond the mapped influences must hold 0. calloc also fails
+// cleanly when the byte count overflows.
+InfluenceWeightsMap::ZeroedFloats InfluenceWeightsMap::allocateZeroed(unsigned int numVerts,
+                                                                      unsigned int numInfluences) {
     const std::size_t count = static_cast<std::size_t>(numVerts) * numInfluences;
     if (count == 0)
         return nullptr;
-    return std::unique_ptr<float[]>(new float[count]());
+    void* memory = std::calloc(count, sizeof(float));
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    return ZeroedFloats(static_cast<float*>(memory));
 }
-
-} // namespace
 
 InfluenceWeightsMap::InfluenceWeightsMap(InfluenceWeightsMap&& other) noexcept {
     *this = std::move(other);
@@ -59,7 +61,7 @@ void InfluenceWeightsMap::resize(unsigned int numVerts, unsigned int numInfluenc
     VRDL2_ASSERT(!preserveContents || numInfluences >= this->numInfluences);
     VRDL2_ASSERT(!preserveContents || this->numVerts == 0 || this->numVerts == numVerts);
 
-    std::unique_ptr<float[]> fresh = allocateZeroed(numVerts, numInfluences);
+    ZeroedFloats fresh = allocateZeroed(numVerts, numInfluences);
     if (preserveContents && vertWeights != nullptr) {
         // Row count is unchanged here (asserted above), only rows got wider.
         const float* source = vertWeights.get();

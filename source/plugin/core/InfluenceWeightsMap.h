@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -133,7 +134,7 @@ public:
     bool isParentMapValid() const;
     void initializeParentMapping();
     float* getParentInfluence(unsigned int physical, unsigned int vertex) const {
-        return parentInfluences.get()[physical] +
+        return *parentInfluences.get(physical) +
                static_cast<std::size_t>(vertex) * parentMap->numInfluences;
     }
 
@@ -142,6 +143,14 @@ public:
     std::vector<unsigned int> inflPhysicalToLogical;
 
 private:
+    struct FreeFloats {
+        void operator()(float* p) const { std::free(p); }
+    };
+    // Allocated with calloc: large arrays then come as zero pages from the system instead of
+    // being cleared in a separate pass.
+    using ZeroedFloats = std::unique_ptr<float[], FreeFloats>;
+    static ZeroedFloats allocateZeroed(unsigned int numVerts, unsigned int numInfluences);
+
     std::size_t rowOffset(unsigned int vertex) const {
         return static_cast<std::size_t>(vertex) * numInfluences;
     }
@@ -150,7 +159,7 @@ private:
     InfluenceWeightsMap* parentMap = nullptr;
     // The parent's array when the mapping was built; a parent resize replaces it.
     const float* cachedParentBuffer = nullptr;
-    std::unique_ptr<float[]> vertWeights;
+    ZeroedFloats vertWeights;
     unsigned int numVerts = 0;
     unsigned int numInfluences = 0;
     BufferBasedMap inflLogicalToPhysical;

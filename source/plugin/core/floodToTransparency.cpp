@@ -88,18 +88,17 @@ void InfluenceWeightsMap::floodToTransparency(VertexNeighbours& neighbourTable) 
         for (unsigned int v : wave) {
             const VertexNeighbourWeights& neighbours = neighbourTable.getVertexNeighbours(v);
             auto bestNeighbour = neighbours.end();
+            // One pass serves both: done neighbours are candidates, the others join the next
+            // wave (done does not change during a wave).
             for (auto it = neighbours.begin(); it != neighbours.end(); ++it) {
                 VRDL2_ASSERT(it->first < numVerts);
-                if (done[it->first] != 0 &&
-                    (bestNeighbour == neighbours.end() || it->second < bestNeighbour->second))
+                if (done[it->first] == 0)
+                    next.insert(it->first);
+                else if (bestNeighbour == neighbours.end() || it->second < bestNeighbour->second)
                     bestNeighbour = it;
             }
             VRDL2_ASSERT(bestNeighbour != neighbours.end());
             std::memcpy(getVertWeights(v), getVertWeights(bestNeighbour->first), rowBytes);
-            for (const auto& neighbour : neighbours) {
-                if (done[neighbour.first] == 0)
-                    next.insert(neighbour.first);
-            }
         }
         for (unsigned int v : wave)
             done[v] = 1;
