@@ -53,16 +53,19 @@ unsigned int WeightsChange::recordedCount() const {
 }
 
 // Calls visit(k, vertex) for the k-th recorded vertex, over the flat index array when there
-// is one, else over firstVert..lastVert.
+// is one, else over firstVert..lastVert. Vertices at or past vertexLimit (the target's row
+// count) are skipped: a random-access record may name indices that were never vertices.
 template <typename Visit>
-void WeightsChange::forEachRecordedVertex(Visit&& visit) const {
+void WeightsChange::forEachRecordedVertex(unsigned int vertexLimit, Visit&& visit) const {
     if (randomAccessIndices != nullptr) {
-        for (unsigned int k = 0; k < randomAccessLength; ++k)
-            visit(k, randomAccessIndices[k]);
+        for (unsigned int k = 0; k < randomAccessLength; ++k) {
+            if (randomAccessIndices[k] < vertexLimit)
+                visit(k, randomAccessIndices[k]);
+        }
         return;
     }
     const unsigned int count = recordedCount();
-    for (unsigned int k = 0; k < count; ++k)
+    for (unsigned int k = 0; k < count && firstVert + k < vertexLimit; ++k)
         visit(k, firstVert + k);
 }
 
@@ -96,7 +99,7 @@ void WeightsChange::restoreMap() {
         restoreMapRowsInPlace();
         return;
     }
-    forEachRecordedVertex([&](unsigned int k, unsigned int vertex) {
+    forEachRecordedVertex(target.getNumVerts(), [&](unsigned int k, unsigned int vertex) {
         float* row = target.getVertWeights(vertex);
         std::memset(row, 0, sizeof(float) * targetColumns);
         if (snapshotRows == nullptr)
@@ -115,15 +118,15 @@ void WeightsChange::restoreMapRowsInPlace() {
     const unsigned int targetColumns = target.getNumInfluences();
     const unsigned int snapshotStride = mapSnapshot.getNumInfluences();
     const float* snapshotRows = mapSnapshot.getVertWeights();
-    if (randomAccessIndices == nullptr && snapshotStride == targetColumns) {
+    if (randomAccessIndices == nullptr && snapshotStride == targetColumns &&
+        lastVert < target.getNumVerts()) {
         const std::size_t count = static_cast<std::size_t>(recordedCount()) * targetColumns;
-        VRDL2_ASSERT(lastVert < target.getNumVerts());
         std::memcpy(target.getVertWeights(firstVert), snapshotRows, sizeof(float) * count);
         return;
     }
     const std::size_t savedBytes = sizeof(float) * snapshotStride;
     const std::size_t tailBytes = sizeof(float) * (targetColumns - snapshotStride);
-    forEachRecordedVertex([&](unsigned int k, unsigned int vertex) {
+    forEachRecordedVertex(target.getNumVerts(), [&](unsigned int k, unsigned int vertex) {
         float* row = target.getVertWeights(vertex);
         std::memcpy(row, snapshotRows + static_cast<std::size_t>(k) * snapshotStride, savedBytes);
         std::memset(row + snapshotStride, 0, tailBytes);
@@ -140,6 +143,7 @@ void WeightsChange::restoreList() {
     if (!target.isInitialized())
         target.resize(targetVertCount, 0.0f);
     const float* saved = listSnapshot.getWeights();
-    forEachRecordedVertex(
-        [&](unsigned int k, unsigned int vertex) { target.setWeight(vertex, saved[k]); });
+    forEachRecordedVertex(target.getSize(), [&](unsigned int k, unsigned int vertex) {
+        target.setWeight(vertex, saved[k]);
+    });
 }

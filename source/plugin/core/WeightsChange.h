@@ -37,7 +37,7 @@ private:
     void reset();
     unsigned int recordedCount() const;
     template <typename Visit>
-    void forEachRecordedVertex(Visit&& visit) const;
+    void forEachRecordedVertex(unsigned int vertexLimit, Visit&& visit) const;
     void restoreMap();
     void restoreMapRowsInPlace();
     void restoreList();

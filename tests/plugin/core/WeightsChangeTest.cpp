@@ -113,6 +113,16 @@ TEST_F(WeightsChangeOnMap, RandomAccessIntoUnchangedColumns) {
     EXPECT_EQ(row(map, 4), (std::vector<float>{0.0f, 0.0f}));
 }
 
+TEST_F(WeightsChangeOnMap, IndicesThatAreNoVerticesAreSkipped) {
+    WeightsChange change;
+    change.initializeMapRandomAccess(
+        std::unique_ptr<unsigned int[]>(new unsigned int[3]{NUM_VERTS + 5, 6, NUM_VERTS}), 3, map);
+    overwriteAll({0.0f, 0.0f});
+    change.restore();
+    EXPECT_EQ(row(map, 6), original(6));
+    EXPECT_EQ(map.getNumVerts(), NUM_VERTS);
+}
+
 TEST_F(WeightsChangeOnMap, RestoreIsRepeatable) {
     WeightsChange change;
     change.initializeMapRange(0, NUM_VERTS - 1, map);
