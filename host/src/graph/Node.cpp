@@ -1,0 +1,108 @@
+#include "Node.h"
+
+#include "Attribute.h"
+
+namespace host_detail {
+
+Node::Node(NodeType& type)
+    : type(type), flags(type.flat.size(), 0), incomingOnAttribute(type.flat.size(), 0),
+      storages(type.topLevel.size()) {
+    ++type.liveNodes;
+    if (type.storageFactory) {
+        for (std::size_t slot = 0; slot < type.topLevel.size(); ++slot)
+            storages[slot] = type.storageFactory(*type.topLevel[slot]);
+    }
+    // Computed values are unknown until first computed.
+    for (std::size_t id = 0; id < type.flat.size(); ++id) {
+        if (type.isComputed(static_cast<unsigned int>(id)))
+            flags[id] = kDirty;
+    }
+}
+
+Node::~Node() {
+    // The behaviour may be plug-in code: it goes first, while the type is still counted.
+    behaviour.reset();
+    --type.liveNodes;
+}
+
+bool Node::hasFn(MFn::Type kind) const {
+    for (const NodeType* t = &type; t != nullptr; t = t->parent) {
+        if (isKindOf(t->apiType, kind))
+            return true;
+    }
+    return false;
+}
+
+AttributeStorage& Node::writableStorage(unsigned int slot) {
+    if (!storages[slot])
+        storages[slot] = std::make_unique<TreeStorage>();
+    return *storages[slot];
+}
+
+namespace {
+unsigned int slotOf(const PlugPath& path) {
+    return path.attr->atLevel(0)->slot;
+}
+} // namespace
+
+bool Node::readStored(const PlugPath& path, Value& out) const {
+    const AttributeStorage* store = storage(slotOf(path));
+    return store != nullptr && store->read(path, out);
+}
+
+MStatus Node::writeStored(const PlugPath& path, const Value& value) {
+    return writableStorage(slotOf(path)).write(path, value);
+}
+
+void Node::materialize(const PlugPath& path) {
+    writableStorage(slotOf(path)).materialize(path);
+}
+
+bool Node::removeStored(const PlugPath& path) {
+    AttributeStorage* store = storage(slotOf(path));
+    return store != nullptr && store->remove(path);
+}
+
+void Node::storedIndices(const PlugPath& path, std::vector<unsigned int>& out) const {
+    const AttributeStorage* store = storage(slotOf(path));
+    if (store == nullptr) {
+        out.clear();
+        return;
+    }
+    store->indices(path, out);
+}
+
+Node* nodeOf(const MObject& object) {
+    return ObjectAccess::as<Node>(object);
+}
+
+bool isRemovedNode(const ObjectImpl& object) {
+    const Node* node = dynamic_cast<const Node*>(&object);
+    return node != nullptr && !node->inScene;
+}
+
+std::shared_ptr<Node> makeNode(NodeType& type, MStatus* status) {
+    if (type.isAbstract) {
+        if (status != nullptr)
+            *status = MStatus(MS::kInvalidParameter,
+                              MString("cannot create a node of abstract type ") +
+                                  type.name.c_str());
+        return nullptr;
+    }
+    auto node = std::make_shared<Node>(type);
+    MPxNode* behaviour = type.creator ? type.creator() : new MPxNode();
+    if (behaviour == nullptr) {
+        if (status != nullptr)
+            *status = MStatus(MS::kFailure, MString("node creator failed for ") +
+                                                type.name.c_str());
+        return nullptr;
+    }
+    node->behaviour.reset(behaviour);
+    NodeAccess::bind(*behaviour, node.get());
+    behaviour->postConstructor();
+    if (status != nullptr)
+        *status = MS::kSuccess;
+    return node;
+}
+
+} // namespace host_detail

@@ -1,0 +1,217 @@
+#include "Scene.h"
+
+#include "Attribute.h"
+#include "BaseTypes.h"
+#include "Graph.h"
+#include "Registry.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace host_detail {
+
+Scene& Scene::instance() {
+    static Scene scene;
+    return scene;
+}
+
+Scene::Scene() {
+    NodeType* worldType = Registry::instance().findNodeType("world");
+    worldNode = std::make_shared<Node>(*worldType);
+    worldNode->behaviour = std::make_unique<MPxNode>();
+    NodeAccess::bind(*worldNode->behaviour, worldNode.get());
+    worldNode->name = "world";
+    worldNode->inScene = true;
+}
+
+Node* Scene::find(const std::string& name) const {
+    const auto it = byName.find(name);
+    return it == byName.end() ? nullptr : it->second;
+}
+
+Node* Scene::findPath(const std::string& path) const {
+    if (path.find('|') == std::string::npos)
+        return find(path);
+    // Names are unique: the last part names the node, the others must be its ancestors.
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t bar = path.find('|', start);
+        const std::size_t end = bar == std::string::npos ? path.size() : bar;
+        parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    const bool absolute = !parts.empty() && parts.front().empty();
+    if (absolute)
+        parts.erase(parts.begin());
+    if (parts.empty() || parts.back().empty())
+        return nullptr;
+    Node* node = find(parts.back());
+    if (node == nullptr || !node->type.isDag)
+        return nullptr;
+    const Node* ancestor = node->parent;
+    for (std::size_t i = parts.size() - 1; i-- > 0;) {
+        if (ancestor == nullptr || ancestor == worldNode.get() || ancestor->name != parts[i])
+            return nullptr;
+        ancestor = ancestor->parent;
+    }
+    if (absolute && ancestor != worldNode.get())
+        return nullptr;
+    return node;
+}
+
+namespace {
+
+std::string validName(const std::string& requested) {
+    std::string name;
+    for (const char c : requested) {
+        const bool ok = std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+        name += ok ? c : '_';
+    }
+    if (!name.empty() && std::isdigit(static_cast<unsigned char>(name.front())) != 0)
+        name.insert(name.begin(), '_');
+    return name;
+}
+
+} // namespace
+
+std::string Scene::uniqueName(const std::string& requested, const std::string& typeName) const {
+    std::string name = validName(requested);
+    if (name.empty())
+        name = validName(typeName) + "1";
+    if (byName.count(name) == 0 && name != "world")
+        return name;
+    std::size_t stemEnd = name.size();
+    while (stemEnd > 0 && std::isdigit(static_cast<unsigned char>(name[stemEnd - 1])) != 0)
+        --stemEnd;
+    const std::string stem = name.substr(0, stemEnd);
+    for (unsigned long number = 1;; ++number) {
+        std::string candidate = stem + std::to_string(number);
+        if (byName.count(candidate) == 0)
+            return candidate;
+    }
+}
+
+void Scene::add(const std::shared_ptr<Node>& node, Node* parent, std::size_t position) {
+    node->name = uniqueName(node->name, node->type.name);
+    byName[node->name] = node.get();
+    order.push_back(node);
+    node->inScene = true;
+    if (node->type.isDag) {
+        Node* target = parent != nullptr ? parent : worldNode.get();
+        position = std::min(position, target->children.size());
+        target->children.insert(target->children.begin() + static_cast<long>(position),
+                                node.get());
+        node->parent = target;
+        valueChanged(*node, parentMatrixAttribute());
+    }
+}
+
+std::size_t Scene::childPosition(const Node& node) const {
+    if (node.parent == nullptr)
+        return 0;
+    const auto& siblings = node.parent->children;
+    return static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), &node) -
+                                    siblings.begin());
+}
+
+void Scene::remove(Node& node) {
+    if (!node.inScene || &node == worldNode.get())
+        return;
+    byName.erase(node.name);
+    if (node.parent != nullptr) {
+        auto& siblings = node.parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &node), siblings.end());
+        node.parent = nullptr;
+    }
+    node.inScene = false;
+    // Removing the node from the selection needs a handle: the scene may hold the last one.
+    const std::shared_ptr<Node> keep = node.shared();
+    order.erase(std::remove(order.begin(), order.end(), keep), order.end());
+    MSelectionList kept;
+    for (unsigned int i = 0; i < activeSelection.length(); ++i) {
+        MObject object;
+        activeSelection.getDependNode(i, object);
+        if (nodeOf(object) != &node) {
+            MDagPath path;
+            MObject component;
+            MPlug plug;
+            if (activeSelection.getPlug(i, plug))
+                kept.add(plug);
+            else if (activeSelection.getDagPath(i, path, component))
+                kept.add(path, component);
+            else
+                kept.add(object);
+        }
+    }
+    activeSelection = kept;
+}
+
+MStatus Scene::rename(Node& node, const std::string& requested) {
+    if (&node == worldNode.get())
+        return MStatus(MS::kInvalidParameter, "the world cannot be renamed");
+    if (!node.inScene) {
+        node.name = validName(requested);
+        return MS::kSuccess;
+    }
+    if (node.name == requested)
+        return MS::kSuccess;
+    byName.erase(node.name);
+    node.name = uniqueName(requested, node.type.name);
+    byName[node.name] = &node;
+    return MS::kSuccess;
+}
+
+MStatus Scene::reparent(Node& node, Node* parent, std::size_t position) {
+    Node* target = parent != nullptr ? parent : worldNode.get();
+    if (!node.type.isDag || !target->type.isDag || &node == worldNode.get())
+        return MStatus(MS::kInvalidParameter, "only DAG nodes can be parented");
+    for (const Node* ancestor = target; ancestor != nullptr; ancestor = ancestor->parent) {
+        if (ancestor == &node)
+            return MStatus(MS::kInvalidParameter, "a node cannot be parented below itself");
+    }
+    if (target != worldNode.get() && target->type.isShape)
+        return MStatus(MS::kInvalidParameter, "shapes cannot have children");
+    if (node.parent != nullptr) {
+        auto& siblings = node.parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &node), siblings.end());
+    }
+    position = std::min(position, target->children.size());
+    target->children.insert(target->children.begin() + static_cast<long>(position), &node);
+    node.parent = target;
+    const unsigned int parentMatrixId = parentMatrixAttribute().id;
+    node.setDirty(parentMatrixId, true);
+    valueChanged(node, parentMatrixAttribute());
+    return MS::kSuccess;
+}
+
+void Scene::clear() {
+    // Connections are dropped without evaluating anything: every node goes.
+    for (const auto& node : order) {
+        node->incoming.clear();
+        node->outgoing.clear();
+        std::fill(node->incomingOnAttribute.begin(), node->incomingOnAttribute.end(), 0);
+        node->children.clear();
+        node->parent = nullptr;
+        node->inScene = false;
+    }
+    worldNode->children.clear();
+    byName.clear();
+    activeSelection.clear();
+    // Nodes may refer to each other from their behaviours; release them in reverse order.
+    std::vector<std::shared_ptr<Node>> released;
+    released.swap(order);
+    while (!released.empty())
+        released.pop_back();
+}
+
+std::string fullPathName(const Node& node) {
+    if (!node.type.isDag)
+        return node.name;
+    std::string path;
+    for (const Node* n = &node; n != nullptr && n->type.apiType != MFn::kWorld; n = n->parent)
+        path = "|" + n->name + path;
+    return path;
+}
+
+} // namespace host_detail

@@ -1,0 +1,61 @@
+#pragma once
+
+// The process-wide scene: every node, the DAG below the world node, unique names and the
+// active selection.
+
+#include "Node.h"
+
+#include <maya/MSelectionList.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace host_detail {
+
+class Scene {
+public:
+    static Scene& instance();
+
+    Node& world() { return *worldNode; }
+
+    // Nodes in the order they were added.
+    const std::vector<std::shared_ptr<Node>>& nodes() const { return order; }
+    Node* find(const std::string& name) const;
+    // A DAG node by its full or partial path name ("|a|b", "a|b", "b").
+    Node* findPath(const std::string& path) const;
+
+    // Adds a made node under a unique form of its name (the type name with a number when
+    // empty). DAG nodes go below parent (the world when null) at position (appended when
+    // out of range).
+    void add(const std::shared_ptr<Node>& node, Node* parent = nullptr,
+             std::size_t position = static_cast<std::size_t>(-1));
+    // Takes a node out of the scene (not its DAG children: callers remove those first).
+    // Its connections must be broken already.
+    void remove(Node& node);
+    MStatus rename(Node& node, const std::string& requested);
+    // Moves a DAG node below another parent (null = world); fails for cycles and the world.
+    MStatus reparent(Node& node, Node* parent, std::size_t position = static_cast<std::size_t>(-1));
+    std::size_t childPosition(const Node& node) const;
+
+    // The name, made valid (letters, digits, underscores, not starting with a digit) and
+    // unique: a taken name gets the next free number appended, replacing its own number.
+    std::string uniqueName(const std::string& requested, const std::string& typeName) const;
+
+    // Empties the scene: every node is removed (connections broken), the selection cleared.
+    void clear();
+
+    MSelectionList activeSelection;
+
+private:
+    Scene();
+    std::shared_ptr<Node> worldNode;
+    std::vector<std::shared_ptr<Node>> order;
+    std::unordered_map<std::string, Node*> byName;
+};
+
+// Node names and DAG paths.
+std::string fullPathName(const Node& node);
+
+} // namespace host_detail
