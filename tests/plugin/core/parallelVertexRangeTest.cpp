@@ -350,6 +350,17 @@ TEST_F(ParallelVertexRangeTest, Version2NeedsTheSortedCacheOfAnIndexedRange) {
     EXPECT_DEATH(ParallelVertexRange2::run(&addOneUntyped, range, static_cast<void*>(&values)),
                  "sortedValuesCacheValid");
 }
+
+// A fresh process (the death test's) has no pool until something initializes it.
+TEST(ParallelVertexRangeWithoutPoolTest, ParallelRunWithoutThePoolIsAProgrammingError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const VertexRange range = makeRange(false, 100);
+    std::vector<int> values(105, 0);
+    EXPECT_DEATH(ParallelVertexRange2::run(&addOneUntyped, range, static_cast<void*>(&values)),
+                 "MThreadPool::init\\(\\) before a parallel run");
+    EXPECT_DEATH(ParallelVertexRange::run(&addOneUntypedSlice, range, static_cast<void*>(&values)),
+                 "MThreadPool::init\\(\\) before a parallel run");
+}
 #endif
 
 } // namespace
