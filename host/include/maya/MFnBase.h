@@ -3,6 +3,7 @@
 #include <maya/MFn.h>
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
+#include <maya/MString.h>
 
 // Base of the function sets: a function set works on one object whose kind it supports.
 class MFnBase {

@@ -1,0 +1,155 @@
+#include <maya/MFnPlugin.h>
+
+#include "graph/Registry.h"
+
+using host_detail::ObjectAccess;
+using host_detail::PluginImpl;
+using host_detail::Registry;
+
+namespace {
+
+void report(MStatus* status, const MStatus& value) {
+    if (status != nullptr)
+        *status = value;
+}
+
+PluginImpl* pluginOf(const MObject& object) {
+    return ObjectAccess::as<PluginImpl>(object);
+}
+
+const MStatus kNoPlugin(MS::kFailure, "function set has no plug-in");
+
+// Where a plug-in node type sits among the host's types, by the kind it registers as.
+void placeByKind(MPxNode::Type kind, host_detail::NodeTypeDefinition& definition) {
+    Registry& registry = Registry::instance();
+    switch (kind) {
+    case MPxNode::kSurfaceShape:
+        definition.parentName = "shape";
+        definition.apiType = MFn::kPluginShape;
+        break;
+    case MPxNode::kLocatorNode:
+        definition.parentName = "shape";
+        definition.apiType = MFn::kPluginLocatorNode;
+        break;
+    case MPxNode::kDeformerNode:
+        definition.parentName =
+            registry.findNodeType("geometryFilter") != nullptr ? "geometryFilter" : "dependNode";
+        definition.apiType = MFn::kPluginDeformerNode;
+        break;
+    case MPxNode::kTransformNode:
+        definition.parentName =
+            registry.findNodeType("transform") != nullptr ? "transform" : "dagNode";
+        definition.apiType = MFn::kTransform;
+        break;
+    default:
+        definition.parentName = "dependNode";
+        definition.apiType = MFn::kPluginDependNode;
+        break;
+    }
+}
+
+} // namespace
+
+MFnPlugin::MFnPlugin(const MObject& plugin, const char* vendor, const char* version,
+                     const char* requiredApiVersion, MStatus* status) {
+    PluginImpl* impl = pluginOf(plugin);
+    if (impl == nullptr) {
+        report(status, MStatus(MS::kInvalidParameter, "not a plug-in object"));
+        return;
+    }
+    obj = plugin;
+    impl->vendor = vendor != nullptr ? vendor : "Unknown";
+    impl->version = version != nullptr ? version : "Unknown";
+    impl->apiVersion = requiredApiVersion != nullptr ? requiredApiVersion : "Any";
+    report(status, MS::kSuccess);
+}
+
+MString MFnPlugin::vendor(MStatus* status) const {
+    const PluginImpl* impl = pluginOf(obj);
+    report(status, impl != nullptr ? MStatus() : kNoPlugin);
+    return impl != nullptr ? MString(impl->vendor) : MString();
+}
+
+MString MFnPlugin::version(MStatus* status) const {
+    const PluginImpl* impl = pluginOf(obj);
+    report(status, impl != nullptr ? MStatus() : kNoPlugin);
+    return impl != nullptr ? MString(impl->version) : MString();
+}
+
+MString MFnPlugin::apiVersion(MStatus* status) const {
+    const PluginImpl* impl = pluginOf(obj);
+    report(status, impl != nullptr ? MStatus() : kNoPlugin);
+    return impl != nullptr ? MString(impl->apiVersion) : MString();
+}
+
+MString MFnPlugin::name(MStatus* status) const {
+    const PluginImpl* impl = pluginOf(obj);
+    report(status, impl != nullptr ? MStatus() : kNoPlugin);
+    return impl != nullptr ? MString(impl->name) : MString();
+}
+
+MString MFnPlugin::loadPath(MStatus* status) const {
+    const PluginImpl* impl = pluginOf(obj);
+    report(status, impl != nullptr ? MStatus() : kNoPlugin);
+    return impl != nullptr ? MString(impl->path) : MString();
+}
+
+MStatus MFnPlugin::registerCommand(const MString& commandName, MCreatorFunction creatorFunction,
+                                   MCreateSyntaxFunction createSyntaxFunction) {
+    host_detail::CommandRecord record;
+    record.name = commandName.str();
+    record.creator = creatorFunction;
+    record.syntaxCreator = createSyntaxFunction;
+    record.plugin = pluginOf(obj);
+    return Registry::instance().addCommand(record);
+}
+
+MStatus MFnPlugin::deregisterCommand(const MString& commandName) {
+    return Registry::instance().removeCommand(commandName.str());
+}
+
+MStatus MFnPlugin::registerData(const MString& typeName, const MTypeId& typeId,
+                                MCreatorFunction creatorFunction, MPxData::Type type) {
+    host_detail::DataTypeRecord record;
+    record.name = typeName.str();
+    record.id = typeId;
+    record.creator = creatorFunction;
+    record.kind = type;
+    record.plugin = pluginOf(obj);
+    return Registry::instance().addDataType(record);
+}
+
+MStatus MFnPlugin::deregisterData(const MTypeId& typeId) {
+    return Registry::instance().removeDataType(typeId);
+}
+
+MStatus MFnPlugin::registerNode(const MString& typeName, const MTypeId& typeId,
+                                MCreatorFunction creatorFunction,
+                                MInitializeFunction initFunction, MPxNode::Type type,
+                                const MString* classification) {
+    if (creatorFunction == nullptr)
+        return MStatus(MS::kInvalidParameter, "node type needs a creator");
+    host_detail::NodeTypeDefinition definition;
+    definition.name = typeName.str();
+    definition.id = typeId;
+    placeByKind(type, definition);
+    definition.creator = [creatorFunction]() {
+        return static_cast<MPxNode*>(creatorFunction());
+    };
+    definition.initialize = initFunction;
+    return Registry::instance().defineNodeType(definition, pluginOf(obj), type,
+                                               classification != nullptr ? classification->str()
+                                                                         : std::string());
+}
+
+MStatus MFnPlugin::registerShape(const MString& typeName, const MTypeId& typeId,
+                                 MCreatorFunction creatorFunction,
+                                 MInitializeFunction initFunction, MCreatorFunction,
+                                 const MString* classification) {
+    return registerNode(typeName, typeId, creatorFunction, initFunction, MPxNode::kSurfaceShape,
+                        classification);
+}
+
+MStatus MFnPlugin::deregisterNode(const MTypeId& typeId) {
+    return Registry::instance().removeNodeType(typeId);
+}
