@@ -1,0 +1,167 @@
+// Computing and dirty propagation: attributeAffects inside a node, connections between nodes,
+// world matrices down the DAG.
+
+#include "graphTestTypes.h"
+
+#include <maya/MDagPath.h>
+#include <maya/MFnDagNode.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MPlug.h>
+
+#include "graph/Graph.h"
+#include "graph/Node.h"
+
+namespace graph_test {
+namespace {
+
+class Evaluation : public GraphTest {};
+
+MPlug plugOf(const MObject& node, const MObject& attribute) {
+    return MPlug(node, attribute);
+}
+
+MStatus connect(const MPlug& src, const MPlug& dst) {
+    EXPECT_FALSE(src.isNull());
+    EXPECT_FALSE(dst.isNull());
+    if (src.isNull() || dst.isNull())
+        return MS::kInvalidParameter;
+    return host_detail::connect(*host_detail::nodeOf(src.node()), src.path(),
+                                *host_detail::nodeOf(dst.node()), dst.path());
+}
+
+TEST_F(Evaluation, ComputesOnceUntilAnInputChanges) {
+    const MObject node = create("testNode");
+    EXPECT_DOUBLE_EQ(plugOf(node, TestNode::sum).asDouble(), 3.5);
+    EXPECT_DOUBLE_EQ(plugOf(node, TestNode::sum).asDouble(), 3.5);
+    EXPECT_EQ(TestNode::computeCount, 1);
+    plugOf(node, TestNode::b).setInt(10);
+    EXPECT_EQ(TestNode::computeCount, 1); // dirty, not computed yet
+    EXPECT_DOUBLE_EQ(plugOf(node, TestNode::sum).asDouble(), 11.5);
+    EXPECT_EQ(TestNode::computeCount, 2);
+    plugOf(node, TestNode::label).setString("unrelated");
+    plugOf(node, TestNode::sum).asDouble();
+    EXPECT_EQ(TestNode::computeCount, 2);
+}
+
+TEST_F(Evaluation, DestinationsTakeTheirSourcesValue) {
+    const MObject first = create("testNode");
+    const MObject second = create("testNode");
+    ASSERT_TRUE(connect(plugOf(first, TestNode::sum), plugOf(second, TestNode::a)));
+    EXPECT_DOUBLE_EQ(plugOf(second, TestNode::sum).asDouble(), 3.5 + 2);
+    plugOf(first, TestNode::a).setDouble(100);
+    EXPECT_DOUBLE_EQ(plugOf(second, TestNode::a).asDouble(), 102);
+    EXPECT_DOUBLE_EQ(plugOf(second, TestNode::sum).asDouble(), 104);
+    EXPECT_EQ(plugOf(second, TestNode::a).setDouble(1), MS::kFailure);
+}
+
+TEST_F(Evaluation, ChangesReachComputedValuesDownAChainOfNodes) {
+    const MObject n1 = create("testNode");
+    const MObject n2 = create("testNode");
+    const MObject n3 = create("testNode");
+    connect(plugOf(n1, TestNode::sum), plugOf(n2, TestNode::a));
+    connect(plugOf(n2, TestNode::sum), plugOf(n3, TestNode::a));
+    EXPECT_DOUBLE_EQ(plugOf(n3, TestNode::sum).asDouble(), 1.5 + 2 + 2 + 2);
+    EXPECT_EQ(TestNode::computeCount, 3);
+    // The whole chain is clean now; one change upstream dirties all of it again.
+    plugOf(n1, TestNode::b).setInt(0);
+    EXPECT_DOUBLE_EQ(plugOf(n3, TestNode::sum).asDouble(), 1.5 + 0 + 2 + 2);
+    EXPECT_EQ(TestNode::computeCount, 6);
+    // A second change before any read stops at already-dirty plugs and still arrives.
+    plugOf(n1, TestNode::b).setInt(1);
+    plugOf(n1, TestNode::b).setInt(2);
+    EXPECT_DOUBLE_EQ(plugOf(n3, TestNode::sum).asDouble(), 1.5 + 2 + 2 + 2);
+}
+
+TEST_F(Evaluation, ArrayElementsConnectIndividually) {
+    const MObject source = create("testNode");
+    const MObject target = create("testNode");
+    MPlug element = plugOf(target, TestNode::list).elementByLogicalIndex(4);
+    ASSERT_TRUE(connect(plugOf(source, TestNode::sum), element));
+    EXPECT_EQ(plugOf(target, TestNode::list).numElements(), 1u); // connecting makes it exist
+    EXPECT_DOUBLE_EQ(element.asDouble(), 3.5);
+    EXPECT_TRUE(plugOf(target, TestNode::list).elementByLogicalIndex(5).setDouble(1));
+    EXPECT_EQ(element.setDouble(1), MS::kFailure);
+}
+
+TEST_F(Evaluation, DisconnectingKeepsTheLastValue) {
+    const MObject source = create("testNode");
+    const MObject target = create("testNode");
+    connect(plugOf(source, TestNode::a), plugOf(target, TestNode::a));
+    plugOf(source, TestNode::a).setDouble(7);
+    ASSERT_TRUE(
+        host_detail::disconnect(*host_detail::nodeOf(source), plugOf(source, TestNode::a).path(),
+                                *host_detail::nodeOf(target), plugOf(target, TestNode::a).path()));
+    plugOf(source, TestNode::a).setDouble(8);
+    EXPECT_DOUBLE_EQ(plugOf(target, TestNode::a).asDouble(), 7);
+    EXPECT_TRUE(plugOf(target, TestNode::a).setDouble(9));
+}
+
+TEST_F(Evaluation, ComputeReadsArraysThroughTheDataBlock) {
+    const MObject mesh = createDag("testMesh");
+    const MObject deformer = create("testDeformer");
+    MDagPath meshPath;
+    MDagPath::getAPathTo(mesh, meshPath);
+    ASSERT_TRUE(meshPath.extendToShape());
+    const MObject shape = meshPath.node();
+    plugOf(shape, TestMesh::inMesh).setString("geo");
+    MPlug inputGeometry = plugOf(deformer, TestDeformer::input).elementByLogicalIndex(2).child(0);
+    ASSERT_TRUE(connect(plugOf(shape, TestMesh::outMesh), inputGeometry));
+    const MPlug output = plugOf(deformer, TestDeformer::outputGeometry).elementByLogicalIndex(2);
+    EXPECT_EQ(output.asString(), MString("geo'*0"));
+    // Connecting influences makes their matrix elements exist.
+    const MObject j1 = createDag("testTransform");
+    const MObject j2 = createDag("testTransform");
+    MFnDependencyNode j1Fn(j1);
+    connect(j1Fn.findPlug("worldMatrix[0]", false),
+            plugOf(deformer, TestDeformer::matrix).elementByLogicalIndex(0));
+    connect(MFnDependencyNode(j2).findPlug("worldMatrix[0]", false),
+            plugOf(deformer, TestDeformer::matrix).elementByLogicalIndex(3));
+    EXPECT_EQ(output.asString(), MString("geo'*2"));
+    plugOf(shape, TestMesh::inMesh).setString("moved");
+    EXPECT_EQ(output.asString(), MString("moved'*2"));
+}
+
+TEST_F(Evaluation, WorldMatricesFollowTheParents) {
+    const MObject parent = createDag("testTransform", "parent");
+    const MObject child = createDag("testTransform", "child", parent);
+    MPlug parentT = plugOf(parent, TestTransform::translate);
+    MPlug childT = plugOf(child, TestTransform::translate);
+    parentT.child(0).setDouble(1);
+    childT.child(1).setDouble(2);
+    MDagPath path;
+    MDagPath::getAPathTo(child, path);
+    EXPECT_EQ(path.inclusiveMatrix()[3][0], 1);
+    EXPECT_EQ(path.inclusiveMatrix()[3][1], 2);
+    EXPECT_EQ(path.exclusiveMatrix()[3][1], 0);
+    parentT.child(0).setDouble(5);
+    EXPECT_EQ(path.inclusiveMatrix()[3][0], 5);
+    // A destination connected to the world matrix hears about changes of the parent.
+    const MObject deformer = create("testDeformer");
+    const MPlug matrixIn = plugOf(deformer, TestDeformer::matrix).elementByLogicalIndex(0);
+    connect(MFnDependencyNode(child).findPlug("worldMatrix[0]", false), matrixIn);
+    parentT.child(2).setDouble(3);
+    MFnDagNode fn(child);
+    EXPECT_EQ(path.inclusiveMatrix()[3][2], 3);
+    EXPECT_EQ(fn.transformationMatrix()[3][1], 2);
+}
+
+TEST_F(Evaluation, ReparentingChangesTheWorldMatrix) {
+    const MObject a = createDag("testTransform", "a");
+    const MObject b = createDag("testTransform", "b");
+    plugOf(a, TestTransform::translate).child(0).setDouble(4);
+    MDagPath path;
+    MDagPath::getAPathTo(b, path);
+    EXPECT_EQ(path.inclusiveMatrix()[3][0], 0);
+    MFnDagNode aFn(a);
+    MObject bObject = b;
+    ASSERT_TRUE(aFn.addChild(bObject));
+    MDagPath::getAPathTo(b, path);
+    EXPECT_EQ(path.fullPathName(), MString("|a|b"));
+    EXPECT_EQ(path.inclusiveMatrix()[3][0], 4);
+    MFnDagNode bFn(b);
+    MObject aObject = a;
+    EXPECT_EQ(bFn.addChild(aObject), MS::kInvalidParameter); // a cycle
+}
+
+} // namespace
+} // namespace graph_test
