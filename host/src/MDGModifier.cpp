@@ -28,8 +28,9 @@ std::shared_ptr<Node> makeForModifier(NodeType* type, bool dag, MStatus* status)
         return nullptr;
     }
     if (type->isDag != dag) {
-        report(status, MStatus(MS::kInvalidParameter,
-                               dag ? "not a DAG node type" : "DAG nodes are made with MDagModifier"));
+        report(status,
+               MStatus(MS::kInvalidParameter,
+                       dag ? "not a DAG node type" : "DAG nodes are made with MDagModifier"));
         return nullptr;
     }
     std::shared_ptr<Node> node = host_detail::makeNode(*type, status);
@@ -200,8 +201,7 @@ MObject MDagModifier::createNode(const MTypeId& typeId, const MObject& parent, M
     return createNode(MString(type->name), parent, status);
 }
 
-MObject MDagModifier::createNode(const MString& typeName, const MObject& parent,
-                                 MStatus* status) {
+MObject MDagModifier::createNode(const MString& typeName, const MObject& parent, MStatus* status) {
     NodeType* type = host_detail::Registry::instance().findNodeType(typeName.str());
     const Node* parentNode = nodeOf(parent);
     if (parentNode != nullptr && (!parentNode->type.isDag || parentNode->type.isShape)) {

@@ -35,8 +35,7 @@ MMatrix worldMatrixOf(Node& node, bool inverse) {
     host_detail::Value value;
     if (!host_detail::evaluate(node, path, value) || value.data() == nullptr)
         return MMatrix();
-    const auto* matrix =
-        host_detail::ObjectAccess::as<host_detail::MatrixDataImpl>(*value.data());
+    const auto* matrix = host_detail::ObjectAccess::as<host_detail::MatrixDataImpl>(*value.data());
     return matrix != nullptr ? matrix->value : MMatrix();
 }
 
@@ -126,8 +125,8 @@ MStatus MDagPath::push(const MObject& child) {
     const Node* node = nodeOf(child);
     const Node* parent = nodes.empty() ? nullptr : nodeOf(nodes.back());
     if (node == nullptr || !node->type.isDag || (parent != nullptr && node->parent != parent) ||
-        (parent == nullptr && (node->parent == nullptr ||
-                               node->parent->type.apiType != MFn::kWorld)))
+        (parent == nullptr &&
+         (node->parent == nullptr || node->parent->type.apiType != MFn::kWorld)))
         return MStatus(MS::kInvalidParameter, "not a child of the path's node");
     nodes.push_back(child);
     return MS::kSuccess;

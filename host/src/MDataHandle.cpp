@@ -6,9 +6,9 @@
 #include "graph/Graph.h"
 #include "graph/HandleState.h"
 
-using host_detail::AttrKind;
 using host_detail::Attribute;
 using host_detail::attributeOf;
+using host_detail::AttrKind;
 using host_detail::CompoundValue;
 using host_detail::HandleAccess;
 using host_detail::HandleState;
@@ -77,16 +77,24 @@ MObject MDataHandle::attribute() {
     return state ? ObjectAccess::wrap(state->path.attr) : MObject();
 }
 
-bool MDataHandle::asBool() const { return state && component(*state, 0) != 0; }
-char MDataHandle::asChar() const { return state ? static_cast<char>(component(*state, 0)) : 0; }
+bool MDataHandle::asBool() const {
+    return state && component(*state, 0) != 0;
+}
+char MDataHandle::asChar() const {
+    return state ? static_cast<char>(component(*state, 0)) : 0;
+}
 short MDataHandle::asShort() const {
     return state ? static_cast<short>(component(*state, 0)) : 0;
 }
-int MDataHandle::asInt() const { return state ? static_cast<int>(component(*state, 0)) : 0; }
+int MDataHandle::asInt() const {
+    return state ? static_cast<int>(component(*state, 0)) : 0;
+}
 float MDataHandle::asFloat() const {
     return state ? static_cast<float>(component(*state, 0)) : 0.0F;
 }
-double MDataHandle::asDouble() const { return state ? component(*state, 0) : 0.0; }
+double MDataHandle::asDouble() const {
+    return state ? component(*state, 0) : 0.0;
+}
 
 double3& MDataHandle::asDouble3() {
     static double3 empty = {0, 0, 0};
@@ -145,17 +153,28 @@ MObject MDataHandle::asMesh() const {
 
 MPxData* MDataHandle::asPluginData() {
     const MObject* data = dataObject(state.get());
-    auto* plugin =
-        data != nullptr ? ObjectAccess::as<host_detail::PluginDataImpl>(*data) : nullptr;
+    auto* plugin = data != nullptr ? ObjectAccess::as<host_detail::PluginDataImpl>(*data) : nullptr;
     return plugin != nullptr ? plugin->data.get() : nullptr;
 }
 
-void MDataHandle::set(bool value) { storeNumbers(state.get(), {value ? 1.0 : 0.0}); }
-void MDataHandle::set(int value) { storeNumbers(state.get(), {double(value)}); }
-void MDataHandle::set(short value) { storeNumbers(state.get(), {double(value)}); }
-void MDataHandle::set(float value) { storeNumbers(state.get(), {double(value)}); }
-void MDataHandle::set(double value) { storeNumbers(state.get(), {value}); }
-void MDataHandle::set(double v0, double v1, double v2) { storeNumbers(state.get(), {v0, v1, v2}); }
+void MDataHandle::set(bool value) {
+    storeNumbers(state.get(), {value ? 1.0 : 0.0});
+}
+void MDataHandle::set(int value) {
+    storeNumbers(state.get(), {double(value)});
+}
+void MDataHandle::set(short value) {
+    storeNumbers(state.get(), {double(value)});
+}
+void MDataHandle::set(float value) {
+    storeNumbers(state.get(), {double(value)});
+}
+void MDataHandle::set(double value) {
+    storeNumbers(state.get(), {value});
+}
+void MDataHandle::set(double v0, double v1, double v2) {
+    storeNumbers(state.get(), {v0, v1, v2});
+}
 void MDataHandle::set(float v0, float v1, float v2) {
     storeNumbers(state.get(), {double(v0), double(v1), double(v2)});
 }

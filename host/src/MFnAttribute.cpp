@@ -58,16 +58,36 @@ MObject MFnAttribute::parent(MStatus* status) const {
     return host_detail::ObjectAccess::wrap(attr->parent);
 }
 
-bool MFnAttribute::isReadable() const { return flag(obj, &Attribute::readable); }
-bool MFnAttribute::isWritable() const { return flag(obj, &Attribute::writable); }
-bool MFnAttribute::isConnectable() const { return flag(obj, &Attribute::connectable); }
-bool MFnAttribute::isStorable() const { return flag(obj, &Attribute::storable); }
-bool MFnAttribute::isKeyable() const { return flag(obj, &Attribute::keyable); }
-bool MFnAttribute::isHidden() const { return flag(obj, &Attribute::hidden); }
-bool MFnAttribute::isArray() const { return flag(obj, &Attribute::array); }
-bool MFnAttribute::isInternal() const { return flag(obj, &Attribute::internal); }
-bool MFnAttribute::isCached() const { return flag(obj, &Attribute::cached); }
-bool MFnAttribute::indexMatters() const { return flag(obj, &Attribute::indexMatters); }
+bool MFnAttribute::isReadable() const {
+    return flag(obj, &Attribute::readable);
+}
+bool MFnAttribute::isWritable() const {
+    return flag(obj, &Attribute::writable);
+}
+bool MFnAttribute::isConnectable() const {
+    return flag(obj, &Attribute::connectable);
+}
+bool MFnAttribute::isStorable() const {
+    return flag(obj, &Attribute::storable);
+}
+bool MFnAttribute::isKeyable() const {
+    return flag(obj, &Attribute::keyable);
+}
+bool MFnAttribute::isHidden() const {
+    return flag(obj, &Attribute::hidden);
+}
+bool MFnAttribute::isArray() const {
+    return flag(obj, &Attribute::array);
+}
+bool MFnAttribute::isInternal() const {
+    return flag(obj, &Attribute::internal);
+}
+bool MFnAttribute::isCached() const {
+    return flag(obj, &Attribute::cached);
+}
+bool MFnAttribute::indexMatters() const {
+    return flag(obj, &Attribute::indexMatters);
+}
 bool MFnAttribute::usesArrayDataBuilder() const {
     return flag(obj, &Attribute::usesArrayDataBuilder);
 }
@@ -77,16 +97,30 @@ MFnAttribute::DisconnectBehavior MFnAttribute::disconnectBehavior() const {
     return attr != nullptr ? attr->disconnectBehavior : kNothing;
 }
 
-MStatus MFnAttribute::setReadable(bool state) { return setFlag(obj, &Attribute::readable, state); }
-MStatus MFnAttribute::setWritable(bool state) { return setFlag(obj, &Attribute::writable, state); }
+MStatus MFnAttribute::setReadable(bool state) {
+    return setFlag(obj, &Attribute::readable, state);
+}
+MStatus MFnAttribute::setWritable(bool state) {
+    return setFlag(obj, &Attribute::writable, state);
+}
 MStatus MFnAttribute::setConnectable(bool state) {
     return setFlag(obj, &Attribute::connectable, state);
 }
-MStatus MFnAttribute::setStorable(bool state) { return setFlag(obj, &Attribute::storable, state); }
-MStatus MFnAttribute::setKeyable(bool state) { return setFlag(obj, &Attribute::keyable, state); }
-MStatus MFnAttribute::setHidden(bool state) { return setFlag(obj, &Attribute::hidden, state); }
-MStatus MFnAttribute::setInternal(bool state) { return setFlag(obj, &Attribute::internal, state); }
-MStatus MFnAttribute::setCached(bool state) { return setFlag(obj, &Attribute::cached, state); }
+MStatus MFnAttribute::setStorable(bool state) {
+    return setFlag(obj, &Attribute::storable, state);
+}
+MStatus MFnAttribute::setKeyable(bool state) {
+    return setFlag(obj, &Attribute::keyable, state);
+}
+MStatus MFnAttribute::setHidden(bool state) {
+    return setFlag(obj, &Attribute::hidden, state);
+}
+MStatus MFnAttribute::setInternal(bool state) {
+    return setFlag(obj, &Attribute::internal, state);
+}
+MStatus MFnAttribute::setCached(bool state) {
+    return setFlag(obj, &Attribute::cached, state);
+}
 MStatus MFnAttribute::setIndexMatters(bool state) {
     return setFlag(obj, &Attribute::indexMatters, state);
 }

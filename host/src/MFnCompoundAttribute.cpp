@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <memory>
 
-using host_detail::AttrKind;
 using host_detail::Attribute;
 using host_detail::attributeOf;
+using host_detail::AttrKind;
 
 MFnCompoundAttribute::MFnCompoundAttribute(const MObject& object, MStatus* status) {
     const MStatus result = setObject(object);

@@ -27,8 +27,7 @@ const MStatus kNoNode(MS::kInvalidParameter, "function set has no DAG node");
 namespace host_detail {
 
 // Makes a DAG node (and a transform above a parentless shape) straight in the scene.
-MObject createDagInScene(NodeType* type, const std::string& name, Node* parent,
-                         MStatus* status) {
+MObject createDagInScene(NodeType* type, const std::string& name, Node* parent, MStatus* status) {
     if (type == nullptr || !type->isDag) {
         report(status, MStatus(MS::kInvalidParameter, "not a DAG node type"));
         return MObject();
@@ -91,8 +90,8 @@ MObject MFnDagNode::create(const MString& typeName, const MObject& parent, MStat
 MObject MFnDagNode::create(const MString& typeName, const MString& name, const MObject& parent,
                            MStatus* status) {
     MObject made = host_detail::createDagInScene(
-        host_detail::Registry::instance().findNodeType(typeName.str()), name.str(),
-        nodeOf(parent), status);
+        host_detail::Registry::instance().findNodeType(typeName.str()), name.str(), nodeOf(parent),
+        status);
     if (!made.isNull())
         setObject(made);
     return made;

@@ -54,8 +54,8 @@ MObject MFnDependencyNode::create(const MString& typeName, MStatus* status) {
 }
 
 MObject MFnDependencyNode::create(const MString& typeName, const MString& name, MStatus* status) {
-    obj = createInScene(host_detail::Registry::instance().findNodeType(typeName.str()), name,
-                        status);
+    obj =
+        createInScene(host_detail::Registry::instance().findNodeType(typeName.str()), name, status);
     return obj;
 }
 
@@ -120,9 +120,8 @@ MPlug MFnDependencyNode::findPlug(const MString& attributeName, bool, MStatus* s
             return parsed.plug;
         }
     }
-    report(status, MStatus(MS::kInvalidParameter,
-                           MString("no attribute named ") + attributeName + " on " +
-                               node->name.c_str()));
+    report(status, MStatus(MS::kInvalidParameter, MString("no attribute named ") + attributeName +
+                                                      " on " + node->name.c_str()));
     return MPlug();
 }
 
@@ -148,8 +147,8 @@ MPlug MFnDependencyNode::findPlug(const MObject& attribute, MStatus* status) con
 
 MObject MFnDependencyNode::attribute(const MString& attributeName, MStatus* status) const {
     const Node* node = nodeOf(obj);
-    const Attribute* attr = node != nullptr ? node->type.findAttribute(attributeName.str())
-                                            : nullptr;
+    const Attribute* attr =
+        node != nullptr ? node->type.findAttribute(attributeName.str()) : nullptr;
     report(status, attr != nullptr ? MStatus()
                                    : MStatus(MS::kInvalidParameter, "no attribute of that name"));
     return attr != nullptr ? host_detail::ObjectAccess::wrap(attr) : MObject();

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-using host_detail::AttrKind;
 using host_detail::Attribute;
 using host_detail::attributeOf;
+using host_detail::AttrKind;
 using host_detail::ObjectAccess;
 
 MFnMatrixAttribute::MFnMatrixAttribute(const MObject& object, MStatus* status) {

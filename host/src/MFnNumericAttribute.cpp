@@ -4,9 +4,9 @@
 
 #include <memory>
 
-using host_detail::AttrKind;
 using host_detail::Attribute;
 using host_detail::attributeOf;
+using host_detail::AttrKind;
 using host_detail::ObjectAccess;
 
 MFnNumericAttribute::MFnNumericAttribute(const MObject& object, MStatus* status) {
@@ -66,14 +66,15 @@ MObject MFnNumericAttribute::create(const MString& fullName, const MString& brie
         if (attr == nullptr || attr->kind != AttrKind::kNumeric || attr->parent != nullptr ||
             attr->owner != nullptr) {
             if (status != nullptr)
-                *status = MStatus(MS::kInvalidParameter, "children must be free numeric attributes");
+                *status =
+                    MStatus(MS::kInvalidParameter, "children must be free numeric attributes");
             return MObject();
         }
     }
-    auto attr = std::make_shared<Attribute>(AttrKind::kNumericCompound, fullName.str(),
-                                            briefName.str());
-    attr->numericType = tupleOf(attributeOf(child1)->numericType,
-                                static_cast<unsigned int>(children.size()));
+    auto attr =
+        std::make_shared<Attribute>(AttrKind::kNumericCompound, fullName.str(), briefName.str());
+    attr->numericType =
+        tupleOf(attributeOf(child1)->numericType, static_cast<unsigned int>(children.size()));
     for (const MObject& child : children) {
         attributeOf(child)->parent = attr.get();
         attr->children.push_back(child);
@@ -88,8 +89,8 @@ MObject MFnNumericAttribute::createPoint(const MString& fullName, const MString&
     const char* shortAxes[] = {"x", "y", "z"};
     MObject children[3];
     for (int i = 0; i < 3; ++i)
-        children[i] = fn.create(fullName + axes[i], briefName + shortAxes[i],
-                                MFnNumericData::kDouble, 0.0);
+        children[i] =
+            fn.create(fullName + axes[i], briefName + shortAxes[i], MFnNumericData::kDouble, 0.0);
     return create(fullName, briefName, children[0], children[1], children[2], status);
 }
 
@@ -127,11 +128,21 @@ MStatus setDefaults(const MObject& object, std::initializer_list<double> values)
 
 } // namespace
 
-MStatus MFnNumericAttribute::setDefault(bool value) { return setDefaults(obj, {value ? 1.0 : 0.0}); }
-MStatus MFnNumericAttribute::setDefault(int value) { return setDefaults(obj, {double(value)}); }
-MStatus MFnNumericAttribute::setDefault(float value) { return setDefaults(obj, {double(value)}); }
-MStatus MFnNumericAttribute::setDefault(double value) { return setDefaults(obj, {value}); }
-MStatus MFnNumericAttribute::setDefault(double v0, double v1) { return setDefaults(obj, {v0, v1}); }
+MStatus MFnNumericAttribute::setDefault(bool value) {
+    return setDefaults(obj, {value ? 1.0 : 0.0});
+}
+MStatus MFnNumericAttribute::setDefault(int value) {
+    return setDefaults(obj, {double(value)});
+}
+MStatus MFnNumericAttribute::setDefault(float value) {
+    return setDefaults(obj, {double(value)});
+}
+MStatus MFnNumericAttribute::setDefault(double value) {
+    return setDefaults(obj, {value});
+}
+MStatus MFnNumericAttribute::setDefault(double v0, double v1) {
+    return setDefaults(obj, {v0, v1});
+}
 MStatus MFnNumericAttribute::setDefault(double v0, double v1, double v2) {
     return setDefaults(obj, {v0, v1, v2});
 }

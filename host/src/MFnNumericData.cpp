@@ -85,7 +85,9 @@ MFnNumericData::Type MFnNumericData::numericType(MStatus* status) const {
     return data != nullptr ? data->numericType : kInvalid;
 }
 
-MStatus MFnNumericData::getData(int& v0, int& v1) const { return read<int>(obj, {&v0, &v1}); }
+MStatus MFnNumericData::getData(int& v0, int& v1) const {
+    return read<int>(obj, {&v0, &v1});
+}
 MStatus MFnNumericData::getData(int& v0, int& v1, int& v2) const {
     return read<int>(obj, {&v0, &v1, &v2});
 }
@@ -104,13 +106,21 @@ MStatus MFnNumericData::getData(double& v0, double& v1, double& v2) const {
 MStatus MFnNumericData::getData(double& v0, double& v1, double& v2, double& v3) const {
     return read<double>(obj, {&v0, &v1, &v2, &v3});
 }
-MStatus MFnNumericData::setData(int v0, int v1) { return write<int>(obj, {v0, v1}); }
-MStatus MFnNumericData::setData(int v0, int v1, int v2) { return write<int>(obj, {v0, v1, v2}); }
-MStatus MFnNumericData::setData(float v0, float v1) { return write<float>(obj, {v0, v1}); }
+MStatus MFnNumericData::setData(int v0, int v1) {
+    return write<int>(obj, {v0, v1});
+}
+MStatus MFnNumericData::setData(int v0, int v1, int v2) {
+    return write<int>(obj, {v0, v1, v2});
+}
+MStatus MFnNumericData::setData(float v0, float v1) {
+    return write<float>(obj, {v0, v1});
+}
 MStatus MFnNumericData::setData(float v0, float v1, float v2) {
     return write<float>(obj, {v0, v1, v2});
 }
-MStatus MFnNumericData::setData(double v0, double v1) { return write<double>(obj, {v0, v1}); }
+MStatus MFnNumericData::setData(double v0, double v1) {
+    return write<double>(obj, {v0, v1});
+}
 MStatus MFnNumericData::setData(double v0, double v1, double v2) {
     return write<double>(obj, {v0, v1, v2});
 }

@@ -124,18 +124,15 @@ MStatus MFnPlugin::deregisterData(const MTypeId& typeId) {
 }
 
 MStatus MFnPlugin::registerNode(const MString& typeName, const MTypeId& typeId,
-                                MCreatorFunction creatorFunction,
-                                MInitializeFunction initFunction, MPxNode::Type type,
-                                const MString* classification) {
+                                MCreatorFunction creatorFunction, MInitializeFunction initFunction,
+                                MPxNode::Type type, const MString* classification) {
     if (creatorFunction == nullptr)
         return MStatus(MS::kInvalidParameter, "node type needs a creator");
     host_detail::NodeTypeDefinition definition;
     definition.name = typeName.str();
     definition.id = typeId;
     placeByKind(type, definition);
-    definition.creator = [creatorFunction]() {
-        return static_cast<MPxNode*>(creatorFunction());
-    };
+    definition.creator = [creatorFunction]() { return static_cast<MPxNode*>(creatorFunction()); };
     definition.initialize = initFunction;
     return Registry::instance().defineNodeType(definition, pluginOf(obj), type,
                                                classification != nullptr ? classification->str()
@@ -143,9 +140,8 @@ MStatus MFnPlugin::registerNode(const MString& typeName, const MTypeId& typeId,
 }
 
 MStatus MFnPlugin::registerShape(const MString& typeName, const MTypeId& typeId,
-                                 MCreatorFunction creatorFunction,
-                                 MInitializeFunction initFunction, MCreatorFunction,
-                                 const MString* classification) {
+                                 MCreatorFunction creatorFunction, MInitializeFunction initFunction,
+                                 MCreatorFunction, const MString* classification) {
     return registerNode(typeName, typeId, creatorFunction, initFunction, MPxNode::kSurfaceShape,
                         classification);
 }

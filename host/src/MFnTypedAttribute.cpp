@@ -5,9 +5,9 @@
 
 #include <memory>
 
-using host_detail::AttrKind;
 using host_detail::Attribute;
 using host_detail::attributeOf;
+using host_detail::AttrKind;
 using host_detail::ObjectAccess;
 
 MFnTypedAttribute::MFnTypedAttribute(const MObject& object, MStatus* status) {
@@ -31,8 +31,7 @@ MObject MFnTypedAttribute::create(const MString& fullName, const MString& briefN
 }
 
 MObject MFnTypedAttribute::create(const MString& fullName, const MString& briefName,
-                                  const MTypeId& id, const MObject& defaultData,
-                                  MStatus* status) {
+                                  const MTypeId& id, const MObject& defaultData, MStatus* status) {
     MObject result = create(fullName, briefName, MFnData::kPlugin, defaultData, status);
     if (Attribute* attr = attributeOf(result))
         attr->pluginTypeId = id;

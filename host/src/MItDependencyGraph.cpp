@@ -58,9 +58,8 @@ MItDependencyGraph::MItDependencyGraph(const MObject& rootNode, MFn::Type filter
         reset();
 }
 
-MItDependencyGraph::MItDependencyGraph(const MPlug& rootPlug, MFn::Type filter,
-                                       Direction direction, Traversal traversal, Level level,
-                                       MStatus* status)
+MItDependencyGraph::MItDependencyGraph(const MPlug& rootPlug, MFn::Type filter, Direction direction,
+                                       Traversal traversal, Level level, MStatus* status)
     : filter(filter), direction(direction), traversal(traversal), level(level) {
     root.node = rootPlug.node();
     root.plug = rootPlug;
@@ -113,11 +112,11 @@ void MItDependencyGraph::expand(const Entry& entry) {
     for (const Connection& connection : connections) {
         const PlugPath& here = downstream ? connection.srcPath : connection.dstPath;
         const bool follows =
-            everything || (entry.isRoot ? entry.plug.path().overlaps(here)
-                                        : std::any_of(through.begin(), through.end(),
-                                                      [&](const Attribute* attr) {
-                                                          return related(*attr, *here.attr);
-                                                      }));
+            everything ||
+            (entry.isRoot ? entry.plug.path().overlaps(here)
+                          : std::any_of(through.begin(), through.end(), [&](const Attribute* attr) {
+                                return related(*attr, *here.attr);
+                            }));
         if (!follows)
             continue;
         Entry next;

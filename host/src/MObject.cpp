@@ -1,8 +1,8 @@
 #include <maya/MObject.h>
 #include <maya/MObjectHandle.h>
 
-#include "graph/ObjectImpl.h"
 #include "graph/Node.h"
+#include "graph/ObjectImpl.h"
 
 #include <functional>
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-using host_detail::AttrKind;
 using host_detail::Attribute;
 using host_detail::attributeOf;
+using host_detail::AttrKind;
 using host_detail::Connection;
 using host_detail::Node;
 using host_detail::nodeOf;
@@ -427,10 +427,18 @@ MObject numericDataOf(const Attribute& attr, const Value& value) {
 
 } // namespace
 
-int MPlug::asInt(MStatus* status) const { return number<int>(*this, status); }
-short MPlug::asShort(MStatus* status) const { return number<short>(*this, status); }
-float MPlug::asFloat(MStatus* status) const { return number<float>(*this, status); }
-double MPlug::asDouble(MStatus* status) const { return number<double>(*this, status); }
+int MPlug::asInt(MStatus* status) const {
+    return number<int>(*this, status);
+}
+short MPlug::asShort(MStatus* status) const {
+    return number<short>(*this, status);
+}
+float MPlug::asFloat(MStatus* status) const {
+    return number<float>(*this, status);
+}
+double MPlug::asDouble(MStatus* status) const {
+    return number<double>(*this, status);
+}
 
 bool MPlug::asBool(MStatus* status) const {
     double value = 0;
@@ -465,9 +473,9 @@ MObject MPlug::asMObject(MStatus* status) const {
             return *data;
         }
         const Attribute& attr = *plugPath.attr;
-        const bool tuple = (attr.kind == AttrKind::kNumeric &&
-                            MFnNumericData::valueCount(attr.numericType) > 1) ||
-                           attr.kind == AttrKind::kNumericCompound;
+        const bool tuple =
+            (attr.kind == AttrKind::kNumeric && MFnNumericData::valueCount(attr.numericType) > 1) ||
+            attr.kind == AttrKind::kNumericCompound;
         if (tuple && !isWholeArray(plugPath)) {
             report(status, MS::kSuccess);
             return numericDataOf(attr, value);
@@ -514,11 +522,21 @@ MStatus MPlug::getValue(MObject& value) const {
     return status;
 }
 
-MStatus MPlug::setInt(int value) { return writeNumber(*this, value); }
-MStatus MPlug::setShort(short value) { return writeNumber(*this, value); }
-MStatus MPlug::setFloat(float value) { return writeNumber(*this, value); }
-MStatus MPlug::setDouble(double value) { return writeNumber(*this, value); }
-MStatus MPlug::setBool(bool value) { return writeNumber(*this, value ? 1.0 : 0.0); }
+MStatus MPlug::setInt(int value) {
+    return writeNumber(*this, value);
+}
+MStatus MPlug::setShort(short value) {
+    return writeNumber(*this, value);
+}
+MStatus MPlug::setFloat(float value) {
+    return writeNumber(*this, value);
+}
+MStatus MPlug::setDouble(double value) {
+    return writeNumber(*this, value);
+}
+MStatus MPlug::setBool(bool value) {
+    return writeNumber(*this, value ? 1.0 : 0.0);
+}
 
 MStatus MPlug::setString(const MString& value) {
     if (isNull())

@@ -57,16 +57,15 @@ MStatus MSelectionList::addItem(const Item& item, bool mergeWithExisting) {
                 // A component held by the list is the list's own copy: merging changes no
                 // caller's object.
                 auto merged = std::make_shared<ComponentImpl>(*component);
-                std::unordered_set<int> present(merged->elements.begin(),
-                                                merged->elements.end());
+                std::unordered_set<int> present(merged->elements.begin(), merged->elements.end());
                 for (std::size_t i = 0; i < added->elements.size(); ++i) {
                     const int element = added->elements[i];
                     if (!present.insert(element).second)
                         continue;
                     merged->elements.push_back(element);
                     if (!merged->weights.empty())
-                        merged->weights.push_back(
-                            added->weights.empty() ? 1.0F : added->weights[i]);
+                        merged->weights.push_back(added->weights.empty() ? 1.0F
+                                                                         : added->weights[i]);
                 }
                 existing.component = host_detail::ObjectAccess::wrap(merged);
                 return MS::kSuccess;
@@ -87,8 +86,9 @@ MStatus MSelectionList::add(const MString& matchString, bool) {
                 found = true;
             }
         }
-        return found ? MStatus() : MStatus(MS::kInvalidParameter,
-                                           MString("no object matches name: ") + matchString);
+        return found ? MStatus()
+                     : MStatus(MS::kInvalidParameter,
+                               MString("no object matches name: ") + matchString);
     }
     host_detail::ParsedName parsed;
     const MStatus status = host_detail::parseName(text, parsed);
@@ -230,8 +230,8 @@ MStatus MSelectionList::getSelectionStrings(unsigned int index, MStringArray& st
         return kOutOfRange;
     const Item& item = items[index];
     const ComponentImpl* component = componentOf(item.component);
-    const char* keyword = component != nullptr ? host_detail::componentKeyword(component->kind)
-                                               : nullptr;
+    const char* keyword =
+        component != nullptr ? host_detail::componentKeyword(component->kind) : nullptr;
     if (keyword == nullptr) {
         strings.append(itemString(item));
         return MS::kSuccess;

@@ -13,9 +13,8 @@ public:
     // Also takes the numeric compounds (kAttribute3Double, ...).
     MStatus setObject(const MObject& object) override;
 
-    MObject create(const MString& fullName, const MString& briefName,
-                   MFnNumericData::Type unitType, double defaultValue = 0.0,
-                   MStatus* status = nullptr);
+    MObject create(const MString& fullName, const MString& briefName, MFnNumericData::Type unitType,
+                   double defaultValue = 0.0, MStatus* status = nullptr);
     // A compound of two or three numeric children that reads and writes as a tuple.
     MObject create(const MString& fullName, const MString& briefName, const MObject& child1,
                    const MObject& child2, const MObject& child3 = MObject::kNullObj,

@@ -7,7 +7,13 @@
 // Process-wide host services: the active selection, and messages to the user.
 class MGlobal {
 public:
-    enum ListAdjustment { kReplaceList, kXORWithList, kAddToList, kRemoveFromList, kAddToHeadOfList };
+    enum ListAdjustment {
+        kReplaceList,
+        kXORWithList,
+        kAddToList,
+        kRemoveFromList,
+        kAddToHeadOfList
+    };
 
     static MStatus getActiveSelectionList(MSelectionList& dest,
                                           bool orderedSelectionIfAvailable = false);

@@ -55,10 +55,10 @@ MStatus initializeDagNode() {
     MFnMatrixAttribute(BaseAttributes::inverseMatrix).setWritable(false);
 
     const MObject* attributes[] = {
-        &BaseAttributes::visibility,         &BaseAttributes::intermediateObject,
-        &BaseAttributes::matrix,             &BaseAttributes::inverseMatrix,
-        &BaseAttributes::worldMatrix,        &BaseAttributes::worldInverseMatrix,
-        &BaseAttributes::parentMatrix,       &BaseAttributes::parentInverseMatrix};
+        &BaseAttributes::visibility,   &BaseAttributes::intermediateObject,
+        &BaseAttributes::matrix,       &BaseAttributes::inverseMatrix,
+        &BaseAttributes::worldMatrix,  &BaseAttributes::worldInverseMatrix,
+        &BaseAttributes::parentMatrix, &BaseAttributes::parentInverseMatrix};
     for (const MObject* attr : attributes) {
         const MStatus status = MPxNode::addAttribute(*attr);
         if (!status)
@@ -73,8 +73,7 @@ MStatus initializeDagNode() {
                                    &BaseAttributes::parentInverseMatrix};
     for (const MObject* target : fromParent)
         MPxNode::attributeAffects(BaseAttributes::parentMatrix, *target);
-    Registry::typeUnderInitialization()->markComputed(
-        *attributeOf(BaseAttributes::parentMatrix));
+    Registry::typeUnderInitialization()->markComputed(*attributeOf(BaseAttributes::parentMatrix));
     return MS::kSuccess;
 }
 
@@ -152,10 +151,10 @@ MStatus computeBaseAttributes(Node& node, const MPlug& plug, MDataBlock&) {
     if (!node.type.isDag)
         return MS::kUnknownParameter;
     const Attribute* attr = plug.path().attr;
-    const MObject* computedHere[] = {
-        &BaseAttributes::inverseMatrix, &BaseAttributes::worldMatrix,
-        &BaseAttributes::worldInverseMatrix, &BaseAttributes::parentMatrix,
-        &BaseAttributes::parentInverseMatrix};
+    const MObject* computedHere[] = {&BaseAttributes::inverseMatrix, &BaseAttributes::worldMatrix,
+                                     &BaseAttributes::worldInverseMatrix,
+                                     &BaseAttributes::parentMatrix,
+                                     &BaseAttributes::parentInverseMatrix};
     bool mine = false;
     for (const MObject* candidate : computedHere)
         mine = mine || attr == attributeOf(*candidate);

@@ -15,7 +15,7 @@ public:
     MFn::Type apiType() const override { return kind; }
 
     MFn::Type kind;
-    std::vector<int> elements; // in the order they were added, no duplicates kept by merge
+    std::vector<int> elements;  // in the order they were added, no duplicates kept by merge
     std::vector<float> weights; // empty, or one per element
 };
 

@@ -4,8 +4,7 @@
 
 namespace host_detail {
 
-PluginDataImpl::PluginDataImpl(DataTypeRecord& record, MPxData* data)
-    : record(record), data(data) {
+PluginDataImpl::PluginDataImpl(DataTypeRecord& record, MPxData* data) : record(record), data(data) {
     ++record.liveValues;
 }
 

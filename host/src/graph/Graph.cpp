@@ -99,8 +99,7 @@ struct EvaluatingScope {
     unsigned int id;
 };
 
-MStatus pullFromSource(Node& node, const Connection& connection, const PlugPath& path,
-                       Value& out) {
+MStatus pullFromSource(Node& node, const Connection& connection, const PlugPath& path, Value& out) {
     PlugPath srcPath;
     if (!sourcePathFor(connection, path, srcPath))
         return MStatus(MS::kFailure, "connected attributes differ in shape");

@@ -51,7 +51,8 @@ MStatus DeleteNodeOperation::doIt() {
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         Node& current = **it;
         disconnectAll(current, connections);
-        removed.push_back({current.shared(), current.parent, scene.childPosition(current)});
+        removed.push_back({current.shared(), current.parent, scene.childPosition(current),
+                           scene.orderPosition(current)});
         scene.remove(current);
     }
     return MS::kSuccess;
@@ -60,7 +61,7 @@ MStatus DeleteNodeOperation::doIt() {
 void DeleteNodeOperation::undoIt() {
     Scene& scene = Scene::instance();
     for (auto it = removed.rbegin(); it != removed.rend(); ++it)
-        scene.add(it->node, it->parent, it->position);
+        scene.add(it->node, it->parent, it->position, it->orderPosition);
     for (auto it = connections.rbegin(); it != connections.rend(); ++it)
         connect(*it->src, it->srcPath, *it->dst, it->dstPath);
     removed.clear();
@@ -78,23 +79,6 @@ MStatus RenameNodeOperation::doIt() {
 void RenameNodeOperation::undoIt() {
     if (Node* target = nodeOf(node))
         Scene::instance().rename(*target, oldName);
-}
-
-MStatus ConnectOperation::apply(bool connectPlugs) {
-    Node* src = nodeOf(source.node());
-    Node* dst = nodeOf(destination.node());
-    if (src == nullptr || dst == nullptr || !src->inScene || !dst->inScene)
-        return kNotInScene;
-    return connectPlugs ? connect(*src, source.path(), *dst, destination.path())
-                        : disconnect(*src, source.path(), *dst, destination.path());
-}
-
-MStatus ConnectOperation::doIt() {
-    return apply(connecting);
-}
-
-void ConnectOperation::undoIt() {
-    apply(!connecting);
 }
 
 namespace {
@@ -123,6 +107,40 @@ bool firstMissingElement(const Node& node, const PlugPath& path, PlugPath& missi
 }
 
 } // namespace
+
+MStatus ConnectOperation::apply(bool connectPlugs) {
+    Node* src = nodeOf(source.node());
+    Node* dst = nodeOf(destination.node());
+    if (src == nullptr || dst == nullptr || !src->inScene || !dst->inScene)
+        return kNotInScene;
+    return connectPlugs ? connect(*src, source.path(), *dst, destination.path())
+                        : disconnect(*src, source.path(), *dst, destination.path());
+}
+
+MStatus ConnectOperation::doIt() {
+    if (connecting) {
+        if (Node* dst = nodeOf(destination.node())) {
+            madeElement = firstMissingElement(*dst, destination.path(), madeElementPath);
+            hadValue = dst->readStored(destination.path(), previous);
+        }
+    }
+    return apply(connecting);
+}
+
+void ConnectOperation::undoIt() {
+    apply(!connecting);
+    if (!connecting)
+        return;
+    // Disconnecting leaves the last pulled value behind; the edit is reverted exactly.
+    Node* dst = nodeOf(destination.node());
+    if (dst == nullptr || destination.path().attr->kind == AttrKind::kMessage)
+        return;
+    if (madeElement)
+        dst->removeStored(madeElementPath);
+    else
+        dst->writeStored(destination.path(), hadValue ? previous : Value());
+    valueChanged(*dst, *destination.path().attr);
+}
 
 MStatus SetValueOperation::doIt() {
     Node* node = nodeOf(plug.node());

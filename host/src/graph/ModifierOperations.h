@@ -37,6 +37,7 @@ private:
         std::shared_ptr<Node> node;
         Node* parent;
         std::size_t position;
+        std::size_t orderPosition;
     };
     MObject node;
     std::vector<Removed> removed; // in the order they left the scene
@@ -68,6 +69,11 @@ private:
     MPlug source;
     MPlug destination;
     bool connecting; // false: this operation disconnects
+    // What the destination held before a connection was made into it.
+    Value previous;
+    bool hadValue = false;
+    bool madeElement = false;
+    PlugPath madeElementPath;
 };
 
 class SetValueOperation : public ModifierOperation {

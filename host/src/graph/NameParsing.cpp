@@ -146,8 +146,7 @@ MStatus parseName(const std::string& text, ParsedName& out) {
         if (owner == nullptr || !owner->hasFn(MFn::kMesh))
             return invalid("no mesh to take components from: " + text);
         const Segment& segment = segments.front();
-        if (segment.last < segment.first ||
-            segment.last - segment.first >= kMaxComponentRange)
+        if (segment.last < segment.first || segment.last - segment.first >= kMaxComponentRange)
             return invalid("bad component range in " + text);
         out.kind = ParsedName::kComponent;
         out.node = owner;

@@ -20,9 +20,9 @@ bool globMatch(const std::string& pattern, const std::string& text);
 struct ParsedName {
     enum Kind { kNode, kPlug, kComponent } kind = kNode;
     Node* node = nullptr;
-    MPlug plug;                 // kPlug
+    MPlug plug;                              // kPlug
     MFn::Type componentKind = MFn::kInvalid; // kComponent
-    std::vector<int> elements;  // kComponent
+    std::vector<int> elements;               // kComponent
 };
 
 // Fails with kInvalidParameter (with a text saying what is wrong) for a name that names

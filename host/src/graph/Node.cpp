@@ -84,17 +84,17 @@ bool isRemovedNode(const ObjectImpl& object) {
 std::shared_ptr<Node> makeNode(NodeType& type, MStatus* status) {
     if (type.isAbstract) {
         if (status != nullptr)
-            *status = MStatus(MS::kInvalidParameter,
-                              MString("cannot create a node of abstract type ") +
-                                  type.name.c_str());
+            *status =
+                MStatus(MS::kInvalidParameter,
+                        MString("cannot create a node of abstract type ") + type.name.c_str());
         return nullptr;
     }
     auto node = std::make_shared<Node>(type);
     MPxNode* behaviour = type.creator ? type.creator() : new MPxNode();
     if (behaviour == nullptr) {
         if (status != nullptr)
-            *status = MStatus(MS::kFailure, MString("node creator failed for ") +
-                                                type.name.c_str());
+            *status =
+                MStatus(MS::kFailure, MString("node creator failed for ") + type.name.c_str());
         return nullptr;
     }
     node->behaviour.reset(behaviour);

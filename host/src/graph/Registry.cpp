@@ -107,9 +107,8 @@ MStatus Registry::defineNodeType(const NodeTypeDefinition& definition, PluginImp
     if (definition.name.empty())
         return MStatus(MS::kInvalidParameter, "node type needs a name");
     if (findNodeType(definition.name) != nullptr || findNodeType(definition.id) != nullptr)
-        return MStatus(MS::kFailure,
-                       MString("node type name or id already registered: ") +
-                           definition.name.c_str());
+        return MStatus(MS::kFailure, MString("node type name or id already registered: ") +
+                                         definition.name.c_str());
     const NodeType* parent = nullptr;
     if (!definition.parentName.empty()) {
         parent = findNodeType(definition.parentName);
@@ -145,12 +144,12 @@ MStatus Registry::removeNodeType(const MTypeId& id) {
     if (type == nullptr)
         return MStatus(MS::kFailure, "no node type with that id");
     if (type->liveNodes > 0)
-        return MStatus(MS::kFailure, MString("nodes of type ") + type->name.c_str() +
-                                         " still exist");
+        return MStatus(MS::kFailure,
+                       MString("nodes of type ") + type->name.c_str() + " still exist");
     for (const auto& other : types) {
         if (other->parent == type)
-            return MStatus(MS::kFailure, MString("other node types derive from ") +
-                                             type->name.c_str());
+            return MStatus(MS::kFailure,
+                           MString("other node types derive from ") + type->name.c_str());
     }
     releaseOwnAttributes(*type);
     types.erase(std::find_if(types.begin(), types.end(),
@@ -197,8 +196,8 @@ MStatus Registry::removeDataType(const MTypeId& id) {
     if (it == dataTypes.end())
         return MStatus(MS::kFailure, "no data type with that id");
     if ((*it)->liveValues > 0)
-        return MStatus(MS::kFailure, MString("values of data type ") + (*it)->name.c_str() +
-                                         " still exist");
+        return MStatus(MS::kFailure,
+                       MString("values of data type ") + (*it)->name.c_str() + " still exist");
     dataTypes.erase(it);
     return MS::kSuccess;
 }
@@ -212,8 +211,7 @@ MStatus Registry::addCommand(const CommandRecord& record) {
     if (record.name.empty() || record.creator == nullptr)
         return MStatus(MS::kInvalidParameter, "command needs a name and a creator");
     if (!commandTable.emplace(record.name, record).second)
-        return MStatus(MS::kFailure,
-                       MString("command already registered: ") + record.name.c_str());
+        return MStatus(MS::kFailure, MString("command already registered: ") + record.name.c_str());
     return MS::kSuccess;
 }
 

@@ -92,19 +92,27 @@ std::string Scene::uniqueName(const std::string& requested, const std::string& t
     }
 }
 
-void Scene::add(const std::shared_ptr<Node>& node, Node* parent, std::size_t position) {
+void Scene::add(const std::shared_ptr<Node>& node, Node* parent, std::size_t position,
+                std::size_t orderPosition) {
     node->name = uniqueName(node->name, node->type.name);
     byName[node->name] = node.get();
-    order.push_back(node);
+    order.insert(order.begin() + static_cast<long>(std::min(orderPosition, order.size())), node);
     node->inScene = true;
     if (node->type.isDag) {
         Node* target = parent != nullptr ? parent : worldNode.get();
         position = std::min(position, target->children.size());
-        target->children.insert(target->children.begin() + static_cast<long>(position),
-                                node.get());
+        target->children.insert(target->children.begin() + static_cast<long>(position), node.get());
         node->parent = target;
         valueChanged(*node, parentMatrixAttribute());
     }
+}
+
+std::size_t Scene::orderPosition(const Node& node) const {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i].get() == &node)
+            return i;
+    }
+    return order.size();
 }
 
 std::size_t Scene::childPosition(const Node& node) const {

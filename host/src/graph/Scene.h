@@ -28,9 +28,12 @@ public:
 
     // Adds a made node under a unique form of its name (the type name with a number when
     // empty). DAG nodes go below parent (the world when null) at position (appended when
-    // out of range).
+    // out of range); the node takes orderPosition in the scene's order (appended when out of
+    // range), so that undoing a deletion restores the order.
     void add(const std::shared_ptr<Node>& node, Node* parent = nullptr,
-             std::size_t position = static_cast<std::size_t>(-1));
+             std::size_t position = static_cast<std::size_t>(-1),
+             std::size_t orderPosition = static_cast<std::size_t>(-1));
+    std::size_t orderPosition(const Node& node) const;
     // Takes a node out of the scene (not its DAG children: callers remove those first).
     // Its connections must be broken already.
     void remove(Node& node);
