@@ -178,6 +178,11 @@ struct CapCase {
     std::vector<float> after;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CapCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SetInfluenceWeightsCapping : public ::testing::TestWithParam<CapCase> {};
 
 TEST_P(SetInfluenceWeightsCapping, OtherColumnsShrinkOnlyPastOne) {
@@ -240,6 +245,11 @@ struct PruneCase {
     std::vector<float> before;
     std::vector<float> after;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const PruneCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PruneRow : public ::testing::TestWithParam<PruneCase> {};
 

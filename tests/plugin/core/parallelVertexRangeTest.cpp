@@ -155,6 +155,11 @@ struct TaskCountCase {
     unsigned int version1;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const TaskCountCase& c, std::ostream* os) {
+    *os << "size " << c.size;
+}
+
 class TaskVertexCountTest : public ::testing::TestWithParam<TaskCountCase> {};
 
 TEST_P(TaskVertexCountTest, IsTheCeilingShareButAtLeastOne) {

@@ -195,6 +195,11 @@ struct SubrangeCase {
     Vertices expected;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SubrangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class VertexRangeSubrangeTest : public ::testing::TestWithParam<SubrangeCase> {};
 
 TEST_P(VertexRangeSubrangeTest, IntervalAndIndexedWalkTheSamePositions) {
@@ -241,6 +246,11 @@ struct ExtendCase {
     Vertices expected;
     unsigned int flags;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ExtendCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 ExtendCase extendCase(const char* name, VertexRange target, VertexRange other, bool indexed,
                       Vertices expected, unsigned int flags) {
