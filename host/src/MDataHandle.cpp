@@ -100,18 +100,20 @@ double3& MDataHandle::asDouble3() {
     static double3 empty = {0, 0, 0};
     if (!state)
         return empty;
+    double3& values = state->cache().double3;
     for (unsigned int i = 0; i < 3; ++i)
-        state->double3Cache[i] = component(*state, i);
-    return state->double3Cache;
+        values[i] = component(*state, i);
+    return values;
 }
 
 float3& MDataHandle::asFloat3() {
     static float3 empty = {0, 0, 0};
     if (!state)
         return empty;
+    float3& values = state->cache().float3;
     for (unsigned int i = 0; i < 3; ++i)
-        state->float3Cache[i] = static_cast<float>(component(*state, i));
-    return state->float3Cache;
+        values[i] = static_cast<float>(component(*state, i));
+    return values;
 }
 
 MVector MDataHandle::asVector() const {
@@ -127,8 +129,9 @@ MString& MDataHandle::asString() {
     const MObject* data = dataObject(state.get());
     const auto* text =
         data != nullptr ? ObjectAccess::as<host_detail::StringDataImpl>(*data) : nullptr;
-    state->stringCache = text != nullptr ? text->value : MString();
-    return state->stringCache;
+    MString& value = state->cache().string;
+    value = text != nullptr ? text->value : MString();
+    return value;
 }
 
 const MMatrix& MDataHandle::asMatrix() const {
@@ -137,8 +140,9 @@ const MMatrix& MDataHandle::asMatrix() const {
         data != nullptr ? ObjectAccess::as<host_detail::MatrixDataImpl>(*data) : nullptr;
     if (!state)
         return MMatrix::identity;
-    state->matrixCache = matrix != nullptr ? matrix->value : MMatrix();
-    return state->matrixCache;
+    MMatrix& value = state->cache().matrix;
+    value = matrix != nullptr ? matrix->value : MMatrix();
+    return value;
 }
 
 MObject MDataHandle::data() {

@@ -19,11 +19,7 @@ struct HandleState {
     Value value;
     // Writes go into the node's storage as they happen (outputs during compute).
     bool writeThrough = false;
-    // Backing for the accessors that return references.
-    MString stringCache;
-    MMatrix matrixCache;
-    double double3Cache[3] = {0, 0, 0};
-    float float3Cache[3] = {0, 0, 0};
+    Node::ReferenceCache& cache() const { return node->referenceCache(path); }
 };
 
 struct HandleAccess {

@@ -72,6 +72,14 @@ void Node::storedIndices(const PlugPath& path, std::vector<unsigned int>& out) c
     store->indices(path, out);
 }
 
+Node::ReferenceCache& Node::referenceCache(const PlugPath& path) {
+    std::unique_ptr<ReferenceCache>& cache =
+        references[{path.attr->id, path.index[path.attr->depth]}];
+    if (!cache)
+        cache = std::make_unique<ReferenceCache>();
+    return *cache;
+}
+
 Node* nodeOf(const MObject& object) {
     return ObjectAccess::as<Node>(object);
 }

@@ -13,7 +13,11 @@
 #include <maya/MPlug.h>
 #include <maya/MPxNode.h>
 
+#include <maya/MMatrix.h>
+#include <maya/MString.h>
+
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +79,17 @@ public:
     bool existWithoutInConnections = true;
     bool existWithoutOutConnections = true;
 
+    // Data handles return some values by reference (asString, asMatrix, asDouble3); compute
+    // code keeps such references past the handle, so they live with the node, one per
+    // attribute and element, until the next read of the same value.
+    struct ReferenceCache {
+        MString string;
+        MMatrix matrix;
+        double double3[3] = {0, 0, 0};
+        float float3[3] = {0, 0, 0};
+    };
+    ReferenceCache& referenceCache(const PlugPath& path);
+
     MObject handle() const { return ObjectAccess::wrap(this); }
     std::shared_ptr<Node> shared() const {
         return std::static_pointer_cast<Node>(
@@ -83,6 +98,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<AttributeStorage>> storages;
+    std::map<std::pair<unsigned int, unsigned int>, std::unique_ptr<ReferenceCache>> references;
 };
 
 Node* nodeOf(const MObject& object);
