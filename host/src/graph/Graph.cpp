@@ -147,7 +147,7 @@ MStatus evaluate(Node& node, const PlugPath& path, Value& out) {
             return pullFromSource(node, *connection, path, out);
     }
     // Connections into plugs below this one (elements of an array, children of a compound).
-    for (std::size_t i = 0; i < node.incoming.size(); ++i) {
+    for (std::size_t i = 0; node.incomingWithin[attr.id] != 0 && i < node.incoming.size(); ++i) {
         const Connection connection = node.incoming[i];
         if (path.covers(connection.dstPath) && !(connection.dstPath == path)) {
             Value ignored;
@@ -199,9 +199,11 @@ MStatus assign(Node& node, const PlugPath& path, const Value& value) {
         return MStatus(MS::kFailure, MString("attribute is not writable: ") + attr.name.c_str());
     if (!isComplete(path))
         return MStatus(MS::kInvalidParameter, "plug has no index for an array above it");
-    for (const Connection& connection : node.incoming) {
-        if (connection.dstPath.overlaps(path))
-            return MStatus(MS::kFailure, "plug is the destination of a connection");
+    if (node.incomingWithin[attr.id] != 0 || hasIncomingOnChain(node, &attr)) {
+        for (const Connection& connection : node.incoming) {
+            if (connection.dstPath.overlaps(path))
+                return MStatus(MS::kFailure, "plug is the destination of a connection");
+        }
     }
     bool handled = false;
     if (attr.internal) {
@@ -340,7 +342,7 @@ MStatus connect(Node& src, const PlugPath& srcPath, Node& dst, const PlugPath& d
     const Connection connection{&src, srcPath, &dst, dstPath};
     src.outgoing.push_back(connection);
     dst.incoming.push_back(connection);
-    ++dst.incomingOnAttribute[dstPath.attr->id];
+    dst.countIncoming(*dstPath.attr, 1);
     if (srcPath.attr->kind != AttrKind::kMessage) {
         src.materialize(srcPath);
         dst.materialize(dstPath);
@@ -374,7 +376,7 @@ MStatus disconnect(Node& src, const PlugPath& srcPath, Node& dst, const PlugPath
     }
     dst.incoming.erase(std::find(dst.incoming.begin(), dst.incoming.end(), connection));
     src.outgoing.erase(std::find(src.outgoing.begin(), src.outgoing.end(), connection));
-    --dst.incomingOnAttribute[dstPath.attr->id];
+    dst.countIncoming(*dstPath.attr, -1);
     if (dstPath.attr->disconnectBehavior == MFnAttribute::kDelete && dstPath.attr->array)
         dst.removeStored(dstPath);
     else if (dstPath.attr->disconnectBehavior == MFnAttribute::kReset)

@@ -6,7 +6,7 @@ namespace host_detail {
 
 Node::Node(NodeType& type)
     : type(type), flags(type.flat.size(), 0), incomingOnAttribute(type.flat.size(), 0),
-      storages(type.topLevel.size()) {
+      incomingWithin(type.flat.size(), 0), storages(type.topLevel.size()) {
     ++type.liveNodes;
     if (type.storageFactory) {
         for (std::size_t slot = 0; slot < type.topLevel.size(); ++slot)
@@ -70,6 +70,12 @@ void Node::storedIndices(const PlugPath& path, std::vector<unsigned int>& out) c
         return;
     }
     store->indices(path, out);
+}
+
+void Node::countIncoming(const Attribute& attr, int delta) {
+    incomingOnAttribute[attr.id] += static_cast<std::uint32_t>(delta);
+    for (const Attribute* up = &attr; up != nullptr; up = up->parent)
+        incomingWithin[up->id] += static_cast<std::uint32_t>(delta);
 }
 
 Node::ReferenceCache& Node::referenceCache(const PlugPath& path) {

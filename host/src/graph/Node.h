@@ -63,7 +63,11 @@ public:
     // Per attribute id.
     enum Flag : std::uint8_t { kDirty = 1, kEvaluating = 2 };
     std::vector<std::uint8_t> flags;
+    // Connections into each attribute, and into it or anything below it: reads and writes
+    // look for connections only where these say there are some.
     std::vector<std::uint32_t> incomingOnAttribute;
+    std::vector<std::uint32_t> incomingWithin;
+    void countIncoming(const Attribute& attr, int delta);
     bool isDirty(unsigned int id) const { return (flags[id] & kDirty) != 0; }
     void setDirty(unsigned int id, bool dirty) {
         flags[id] = dirty ? (flags[id] | kDirty) : (flags[id] & ~kDirty);

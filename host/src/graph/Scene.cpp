@@ -199,6 +199,7 @@ void Scene::clear() {
         node->incoming.clear();
         node->outgoing.clear();
         std::fill(node->incomingOnAttribute.begin(), node->incomingOnAttribute.end(), 0);
+        std::fill(node->incomingWithin.begin(), node->incomingWithin.end(), 0);
         node->children.clear();
         node->parent = nullptr;
         node->inScene = false;
