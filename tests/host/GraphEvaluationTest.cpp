@@ -72,6 +72,22 @@ TEST_F(Evaluation, ChangesReachComputedValuesDownAChainOfNodes) {
     EXPECT_DOUBLE_EQ(plugOf(n3, TestNode::sum).asDouble(), 1.5 + 2 + 2 + 2);
 }
 
+TEST_F(Evaluation, ACycleOfConnectionsEndsAtTheStoredValue) {
+    const MObject first = create("testNode");
+    const MObject second = create("testNode");
+    ASSERT_TRUE(connect(plugOf(first, TestNode::sum), plugOf(second, TestNode::a)));
+    ASSERT_TRUE(connect(plugOf(second, TestNode::sum), plugOf(first, TestNode::a)));
+    MStatus status;
+    const double sum = plugOf(first, TestNode::sum).asDouble(&status);
+    EXPECT_TRUE(status);
+    // first.a comes from second.sum, whose a comes back to first.sum: stored 0 there.
+    EXPECT_DOUBLE_EQ(sum, 0 + 2 + 2);
+    // Changes go round the cycle once and stop at plugs that are dirty already.
+    plugOf(first, TestNode::b).setInt(5);
+    plugOf(second, TestNode::sum).asDouble(&status);
+    EXPECT_TRUE(status);
+}
+
 TEST_F(Evaluation, ArrayElementsConnectIndividually) {
     const MObject source = create("testNode");
     const MObject target = create("testNode");
