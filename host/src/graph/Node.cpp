@@ -87,11 +87,12 @@ Node::ReferenceCache& Node::referenceCache(const PlugPath& path) {
 }
 
 Node* nodeOf(const MObject& object) {
-    return ObjectAccess::as<Node>(object);
+    ObjectImpl* impl = ObjectAccess::impl(object).get();
+    return impl != nullptr ? impl->asNode() : nullptr;
 }
 
 bool isRemovedNode(const ObjectImpl& object) {
-    const Node* node = dynamic_cast<const Node*>(&object);
+    const Node* node = const_cast<ObjectImpl&>(object).asNode();
     return node != nullptr && !node->inScene;
 }
 

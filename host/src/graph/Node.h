@@ -44,6 +44,7 @@ public:
     ~Node() override;
     MFn::Type apiType() const override { return type.apiType; }
     bool hasFn(MFn::Type kind) const override;
+    Node* asNode() override { return this; }
 
     NodeType& type;
     std::string name;

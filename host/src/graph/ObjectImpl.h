@@ -11,11 +11,15 @@
 
 namespace host_detail {
 
+class Node;
+
 class ObjectImpl : public std::enable_shared_from_this<ObjectImpl> {
 public:
     virtual ~ObjectImpl() = default;
     virtual MFn::Type apiType() const = 0;
     virtual bool hasFn(MFn::Type type) const { return isKindOf(apiType(), type); }
+    // Nodes are looked up on every plug access: a virtual call instead of a dynamic_cast.
+    virtual Node* asNode() { return nullptr; }
 
 protected:
     ObjectImpl() = default;

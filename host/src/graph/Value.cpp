@@ -9,6 +9,9 @@
 namespace host_detail {
 
 long ArrayValue::find(unsigned int logicalIndex) const {
+    // Arrays are mostly dense from 0 (per-vertex and per-influence lists): O(1) there.
+    if (logicalIndex < indices.size() && indices[logicalIndex] == logicalIndex)
+        return static_cast<long>(logicalIndex);
     const auto it = std::lower_bound(indices.begin(), indices.end(), logicalIndex);
     if (it == indices.end() || *it != logicalIndex)
         return -1;
@@ -22,6 +25,8 @@ Value& ArrayValue::element(unsigned int logicalIndex) {
         values.emplace_back();
         return values.back();
     }
+    if (logicalIndex < indices.size() && indices[logicalIndex] == logicalIndex)
+        return values[logicalIndex];
     const auto it = std::lower_bound(indices.begin(), indices.end(), logicalIndex);
     const auto position = it - indices.begin();
     if (*it != logicalIndex) {
