@@ -49,6 +49,10 @@ MDGModifier::MDGModifier() = default;
 MDGModifier::~MDGModifier() = default;
 
 MStatus MDGModifier::queue(std::unique_ptr<host_detail::ModifierOperation> operation) {
+    if (undone) {
+        operations.erase(operations.begin() + static_cast<long>(done), operations.end());
+        undone = false;
+    }
     operations.push_back(std::move(operation));
     return MS::kSuccess;
 }
@@ -111,21 +115,32 @@ MStatus MDGModifier::disconnect(const MObject& sourceNode, const MObject& source
 
 namespace {
 
-MStatus queueValue(MDGModifier& modifier, const MPlug& plug, double number,
-                   std::vector<std::unique_ptr<host_detail::ModifierOperation>>& operations) {
-    if (plug.isNull())
-        return MStatus(MS::kInvalidParameter, "null plug");
+std::unique_ptr<host_detail::ModifierOperation> numberOperation(const MPlug& plug, double number,
+                                                                MStatus& status) {
+    if (plug.isNull()) {
+        status = MStatus(MS::kInvalidParameter, "null plug");
+        return nullptr;
+    }
     const host_detail::Attribute& attr = *plug.path().attr;
-    if (attr.kind != host_detail::AttrKind::kNumeric)
-        return MStatus(MS::kInvalidParameter, "plug does not hold a number");
+    if (attr.kind != host_detail::AttrKind::kNumeric) {
+        status = MStatus(MS::kInvalidParameter, "plug does not hold a number");
+        return nullptr;
+    }
     Numeric numeric;
     numeric.v[0] = number;
-    operations.push_back(std::make_unique<host_detail::SetValueOperation>(
-        plug, Value(host_detail::canonical(attr, numeric))));
-    return MS::kSuccess;
+    status = MS::kSuccess;
+    return std::make_unique<host_detail::SetValueOperation>(
+        plug, Value(host_detail::canonical(attr, numeric)));
 }
 
 } // namespace
+
+MStatus MDGModifier::queueNumber(const MPlug& plug, double value) {
+    MStatus status;
+    std::unique_ptr<host_detail::ModifierOperation> operation =
+        numberOperation(plug, value, status);
+    return operation ? queue(std::move(operation)) : status;
+}
 
 MStatus MDGModifier::newPlugValue(const MPlug& plug, const MObject& value) {
     if (plug.isNull())
@@ -138,19 +153,19 @@ MStatus MDGModifier::newPlugValue(const MPlug& plug, const MObject& value) {
 }
 
 MStatus MDGModifier::newPlugValueBool(const MPlug& plug, bool value) {
-    return queueValue(*this, plug, value ? 1.0 : 0.0, operations);
+    return queueNumber(plug, value ? 1.0 : 0.0);
 }
 MStatus MDGModifier::newPlugValueInt(const MPlug& plug, int value) {
-    return queueValue(*this, plug, value, operations);
+    return queueNumber(plug, value);
 }
 MStatus MDGModifier::newPlugValueShort(const MPlug& plug, short value) {
-    return queueValue(*this, plug, value, operations);
+    return queueNumber(plug, value);
 }
 MStatus MDGModifier::newPlugValueFloat(const MPlug& plug, float value) {
-    return queueValue(*this, plug, value, operations);
+    return queueNumber(plug, value);
 }
 MStatus MDGModifier::newPlugValueDouble(const MPlug& plug, double value) {
-    return queueValue(*this, plug, value, operations);
+    return queueNumber(plug, value);
 }
 
 MStatus MDGModifier::newPlugValueString(const MPlug& plug, const MString& value) {
@@ -170,6 +185,7 @@ MStatus MDGModifier::removeMultiInstance(const MPlug& plug, bool breakConnection
 }
 
 MStatus MDGModifier::doIt() {
+    undone = false;
     while (done < operations.size()) {
         const MStatus status = operations[done]->doIt();
         if (!status) {
@@ -187,6 +203,7 @@ MStatus MDGModifier::undoIt() {
         --done;
         operations[done]->undoIt();
     }
+    undone = true;
     return MS::kSuccess;
 }
 

@@ -145,6 +145,29 @@ TEST_F(Modifier, DeletingRestoresNodesConnectionsAndValuesOnUndo) {
     EXPECT_TRUE(MPlug(deformer, TestDeformer::matrix).elementByLogicalIndex(1).isDestination());
 }
 
+TEST_F(Modifier, RedoingByQueuingTheEditsAgainAppliesThemOnce) {
+    const MObject skin = create("testDeformer", "skin");
+    MDGModifier modifier;
+    auto queueAttach = [&] {
+        const MObject data = modifier.createNode("testNode");
+        modifier.renameNode(data, "data_skin");
+        modifier.connect(MFnDependencyNode(skin).findPlug("message", false),
+                         MFnDependencyNode(data).findPlug("message", false));
+        return data;
+    };
+    queueAttach();
+    ASSERT_TRUE(modifier.doIt());
+    modifier.undoIt();
+    const MObject again = queueAttach();
+    ASSERT_TRUE(modifier.doIt());
+    EXPECT_EQ(host_detail::Scene::instance().nodes().size(), 2u);
+    EXPECT_EQ(MFnDependencyNode(again).name(), MString("data_skin"));
+    // Without new edits, doIt after undoIt runs the same edits again.
+    modifier.undoIt();
+    ASSERT_TRUE(modifier.doIt());
+    EXPECT_EQ(host_detail::Scene::instance().nodes().size(), 2u);
+}
+
 TEST_F(Modifier, AFailedEditStopsDoItAndUndoRevertsWhatRan) {
     const MObject a = create("testNode", "a");
     const MObject b = create("testNode", "b");

@@ -17,7 +17,9 @@ class ModifierOperation;
 // A list of graph edits that are carried out together by doIt and reverted exactly, in
 // reverse order, by undoIt. Nodes made by createNode exist at once (their object is
 // returned) but join the scene only when doIt runs. doIt runs the edits queued since the
-// last doIt (all of them again after an undoIt) and stops at the first that fails.
+// last doIt (all of them again after an undoIt) and stops at the first that fails. Edits
+// queued after an undoIt replace the undone ones: a caller that redoes by queuing its edits
+// again gets them once.
 class MDGModifier {
 public:
     MDGModifier();
@@ -52,6 +54,8 @@ public:
 
 protected:
     MStatus queue(std::unique_ptr<host_detail::ModifierOperation> operation);
+    MStatus queueNumber(const MPlug& plug, double value);
     std::vector<std::unique_ptr<host_detail::ModifierOperation>> operations;
     std::size_t done = 0;
+    bool undone = false;
 };
