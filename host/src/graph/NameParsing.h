@@ -29,7 +29,7 @@ struct ParsedName {
 // nothing. Component ranges are limited to kMaxComponentRange elements.
 MStatus parseName(const std::string& text, ParsedName& out);
 
-constexpr long kMaxComponentRange = 1L << 26;
+constexpr long kMaxComponentRange = 1L << 24;
 
 // "vtx", "e", "f" for the component kinds, null for others.
 const char* componentKeyword(MFn::Type kind);
