@@ -1,0 +1,231 @@
+#include "core/Flattener.h"
+
+#include "core/SkinClusterInfo.h"
+#include "core/SkinLayer.h"
+#include "core/SkinLayerManager.h"
+#include "core/assertions.h"
+#include "core/flattenerMixing.h"
+#include "core/normalization.h"
+#include "core/threading2.h"
+#include "core/transfer/transfer.h"
+
+#include <maya/MFnDependencyNode.h>
+#include <maya/MIntArray.h>
+#include <maya/MPlug.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr unsigned int WEIGHTS_OR_MASK = VertexRange::CHANGE_WEIGHTS | VertexRange::CHANGE_MASK;
+
+// ---- mirror effects
+
+bool dirtyTreeHasMirrorEffects(const SkinLayer& layer) {
+    if (!layer.isDirty())
+        return false;
+    if (layer.getEffects().isMirrorEnabled())
+        return true;
+    for (const SkinLayer* child : layer.getChildren()) {
+        if (dirtyTreeHasMirrorEffects(*child))
+            return true;
+    }
+    return false;
+}
+
+// Children first: a parent's effect reads what its children's effects produced.
+void updateEffects_recursive(SkinLayer& layer, const VertexRange& changed, VertexRange& pending) {
+    if (!layer.isDirty())
+        return;
+    for (SkinLayer* child : layer.getChildren())
+        updateEffects_recursive(*child, changed, pending);
+    Transfer::updateEffects(layer, changed, pending);
+}
+
+// ---- preparation (calling thread only: everything here may reallocate)
+
+void ensureParentHasAllInfluences(InfluenceWeightsMap& map) {
+    VRDL2_ASSERT(map.getParentMap() != nullptr);
+    InfluenceWeightsMap& parent = *map.getParentMap();
+    unsigned int missing = 0;
+    for (const unsigned int logical : map.inflPhysicalToLogical)
+        missing += parent.hasLogicalInfluence(logical) ? 0 : 1;
+    if (missing == 0)
+        return;
+    // One reallocation for all new columns instead of one per influence.
+    parent.reserveInfluenceMappingMemory(parent.getNumMappedInfluences() + missing, true);
+    for (const unsigned int logical : map.inflPhysicalToLogical)
+        parent.addInfluenceMapping(logical);
+}
+
+void initializeMemoryBeforeDirtyHierarchyMixing(SkinLayerManager& manager, SkinLayer& layer) {
+    if (layer.getChildren().empty())
+        return;
+    VRDL2_ASSERT(layer.influenceWeightList.getNumVerts() == manager.getMeshVertCount());
+    for (SkinLayer* child : layer.getChildren()) {
+        initializeMemoryBeforeDirtyHierarchyMixing(manager, *child);
+        ensureParentHasAllInfluences(child->getEffects().getEffectiveInfluenceWeights());
+    }
+    // Only now is this layer's array final for this mix, so the column pointers into it stay
+    // valid while the slices run.
+    for (SkinLayer* child : layer.getChildren()) {
+        InfluenceWeightsMap& childWeights = child->getEffects().getEffectiveInfluenceWeights();
+        if (!child->isEnabled() || !childWeights.isInitialized())
+            continue;
+        childWeights.initializeParentMapping();
+        VRDL2_ASSERT(childWeights.isParentMapValid());
+    }
+}
+
+void cleanDirtyFlag(SkinLayer& layer) {
+    if (!layer.isDirty())
+        return;
+    layer.clearDirty();
+    for (SkinLayer* child : layer.getChildren())
+        cleanDirtyFlag(*child);
+}
+
+// Adds the logical influence of every root column that is at least SMALL_NUMBER_LAMBDA on some
+// pending vertex. A column stops being tested once it was found, so the walk ends early when
+// every column is in use.
+void collectNonZeroInfluences(const InfluenceWeightsMap& rootWeights, const VertexRange& pending,
+                              std::unordered_set<unsigned int>& influences) {
+    const unsigned int mapped = rootWeights.getNumMappedInfluences();
+    if (!rootWeights.isInitialized() || mapped == 0)
+        return;
+    std::vector<char> found(mapped, 0);
+    unsigned int remaining = mapped;
+    const float* weights = rootWeights.getVertWeights();
+    const std::size_t stride = rootWeights.getNumInfluences();
+    pending.forEach([&](unsigned int vertex) {
+        if (remaining == 0)
+            return;
+        const float* row = weights + vertex * stride;
+        for (unsigned int c = 0; c < mapped; ++c) {
+            if (found[c] == 0 &&
+                static_cast<double>(row[c]) >= Normalization::SMALL_NUMBER_LAMBDA) {
+                found[c] = 1;
+                --remaining;
+            }
+        }
+    });
+    for (unsigned int c = 0; c < mapped; ++c) {
+        if (found[c] != 0)
+            influences.insert(rootWeights.inflPhysicalToLogical[c]);
+    }
+}
+
+// The existing elements of the skin cluster's "matrix" array: every influence it has.
+void getAllSkinClusterInfluences(const SkinLayerManager& manager,
+                                 std::unordered_set<unsigned int>& influences) {
+    if (!manager.hasSkinCluster())
+        return;
+    MStatus status;
+    const MPlug matrix = MFnDependencyNode(manager.getSkinCluster()).findPlug("matrix", &status);
+    if (!status)
+        return;
+    MIntArray indices;
+    matrix.getExistingArrayAttributeIndices(indices, &status);
+    if (!status)
+        return;
+    for (unsigned int i = 0; i < indices.length(); ++i)
+        influences.insert(static_cast<unsigned int>(indices[i]));
+}
+
+} // namespace
+
+void Flattener::wholeLayerChanged(SkinLayer& layer, unsigned int changeType) {
+    pendingChanges.setToAllVerts(manager.getMeshVertCount());
+    pendingChanges.changeType |= changeType;
+    setLayerDirty(&layer);
+}
+
+void Flattener::vertexRangeChanged(SkinLayer& layer, const VertexRange& range) {
+    pendingChanges.extendWith(range);
+    setLayerDirty(&layer);
+}
+
+void Flattener::setLayerDirty(SkinLayer* layer) {
+    for (; layer != nullptr && !layer->isDirty(); layer = layer->getParent())
+        layer->markDirty();
+}
+
+void Flattener::applyChanges() {
+    if (pendingChanges.empty())
+        return;
+    SkinLayer& root = *manager.getRootLayer();
+
+    if (dirtyTreeHasMirrorEffects(root)) {
+        // The effects extend the pending vertices while they read the ones that changed.
+        const VertexRange changed = pendingChanges;
+        updateEffects_recursive(root, changed, pendingChanges);
+    }
+    pendingChanges.rebuildSortedCache();
+
+    const bool rootInitialized = root.influenceWeightList.isInitialized();
+    collectInfluencesBeforeMixing(rootInitialized);
+    if (pendingChanges.isChangeType(VertexRange::CHANGE_DQ_WEIGHTS))
+        resetRootDqWeights();
+    initializeMemoryBeforeDirtyHierarchyMixing(manager, root);
+    mix();
+    cleanDirtyFlag(root);
+    writeResults(rootInitialized);
+
+    manager.getDisplay().markRange(pendingChanges);
+    pendingChanges.reset();
+}
+
+void Flattener::collectInfluencesBeforeMixing(bool rootInitialized) {
+    const InfluenceWeightsMap& rootWeights = manager.getRootLayer()->influenceWeightList;
+    if (!rootInitialized) {
+        // No layer holds weights yet: every influence of the skin cluster is written, as 0.
+        getAllSkinClusterInfluences(manager, influencesToWrite);
+    } else if (pendingChanges.isChangeType(WEIGHTS_OR_MASK)) {
+        // Influences about to drop to zero must be written too, so they are collected before
+        // the mix changes the root.
+        influencesToWrite.clear();
+        collectNonZeroInfluences(rootWeights, pendingChanges, influencesToWrite);
+    }
+}
+
+void Flattener::resetRootDqWeights() {
+    SkinLayerWeightList& rootDq = manager.getRootLayer()->dqWeights;
+    rootDq.resize(manager.getMeshVertCount(), 0.0f);
+    float* values = rootDq.getWeights();
+    pendingChanges.forEach([values](unsigned int vertex) { values[vertex] = 0.0f; });
+}
+
+void Flattener::mix() {
+    SkinLayer& root = *manager.getRootLayer();
+    // Limiters are sized here, on this thread: slices must not allocate.
+    WeightsLimit::Limiter* limiters = nullptr;
+    if (manager.getInfluenceLimitPerVert() != 0) {
+        sliceLimiters.resize(ParallelVertexRange2::NUM_TASKS);
+        for (WeightsLimit::Limiter& limiter : sliceLimiters)
+            limiter.prepare(root.influenceWeightList.getNumMappedInfluences());
+        limiters = sliceLimiters.data();
+    }
+    FlattenerMixing::ApplyChangesTask task{
+        manager, root, ParallelVertexRange2::calcTaskVertexCount(pendingChanges), limiters};
+    if (pendingChanges.size() > MAX_SERIAL_MIX_VERTICES)
+        ParallelVertexRange2::run(FlattenerMixing::applyChangesInRange_parallel, pendingChanges,
+                                  task);
+    else
+        ParallelVertexRange2::run_sync(FlattenerMixing::applyChangesInRange_parallel,
+                                       pendingChanges, task);
+}
+
+void Flattener::writeResults(bool rootInitialized) {
+    SkinLayer& root = *manager.getRootLayer();
+    if (pendingChanges.isChangeType(WEIGHTS_OR_MASK)) {
+        // Influences that became non-zero in this mix are written too.
+        if (rootInitialized)
+            collectNonZeroInfluences(root.influenceWeightList, pendingChanges, influencesToWrite);
+        SkinClusterInfo::writeWeightsToSkinCluster(writeViaPlugs, influencesToWrite, weightsBuffer,
+                                                   manager, pendingChanges,
+                                                   root.influenceWeightList);
+    }
+    if (pendingChanges.isChangeType(VertexRange::CHANGE_DQ_WEIGHTS))
+        SkinClusterInfo::writeDqWeightsToSkinCluster(manager, pendingChanges, root.dqWeights);
+}

@@ -1,0 +1,132 @@
+#include "core/SkinLayerManager.h"
+
+#include "core/FlushUpdates.h"
+#include "core/assertions.h"
+
+#include <maya/MDagPath.h>
+#include <maya/MFnDagNode.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MIntArray.h>
+#include <maya/MMatrix.h>
+#include <maya/MPlug.h>
+
+#include <utility>
+
+SkinLayerManager::SkinLayerManager()
+    : flattener(*this), suspendState(*this), mirrorConfiguration(*this) {
+    rootLayer = createLayer(0);
+    rootLayer->setName("<root>");
+}
+
+// ---- layers
+
+SkinLayer* SkinLayerManager::createLayer(std::int32_t requestedId) {
+    if (nextLayerId < requestedId)
+        nextLayerId = requestedId;
+    auto layer = std::make_unique<SkinLayer>(nextLayerId++, *this);
+    layer->setMeshVertCount(meshVertCount);
+    SkinLayer* created = layer.get();
+    addLayer(std::move(layer));
+    return created;
+}
+
+void SkinLayerManager::addLayer(std::unique_ptr<SkinLayer> layer) {
+    VRDL2_ASSERT(layer != nullptr);
+    const std::int32_t id = layer->getId();
+    layers[id] = std::move(layer);
+}
+
+std::unique_ptr<SkinLayer> SkinLayerManager::removeLayer(std::int32_t id) {
+    const auto found = layers.find(id);
+    if (found == layers.end())
+        return nullptr;
+    std::unique_ptr<SkinLayer> layer = std::move(found->second);
+    layers.erase(found);
+    return layer;
+}
+
+SkinLayer* SkinLayerManager::getLayerByID(std::int32_t id) const {
+    const auto found = layers.find(id);
+    return found == layers.end() ? nullptr : found->second.get();
+}
+
+void SkinLayerManager::setCurrentLayer(SkinLayer* layer) {
+    FlushUpdates scope(*this);
+    // The root is never current: asking for it means "no layer".
+    if (layer == rootLayer)
+        layer = nullptr;
+    VRDL2_ASSERT(layer == NULL || layer->hasParent(rootLayer));
+    currentLayer = layer;
+    display.markAll();
+}
+
+void SkinLayerManager::findDefaultCurrentLayer() {
+    if (currentLayer == nullptr && !rootLayer->getChildren().empty())
+        currentLayer = rootLayer->getChildren().front();
+}
+
+// ---- mesh and host links
+
+void SkinLayerManager::setMeshVertCount(unsigned int count) {
+    VRDL2_ASSERT(meshVertCount == 0 || meshVertCount == count);
+    meshVertCount = count;
+    for (auto& entry : layers)
+        entry.second->setMeshVertCount(count);
+}
+
+MStatus SkinLayerManager::getOutputMeshPath(MDagPath& path) const {
+    MStatus status;
+    MFnDagNode mesh(targetMesh, &status);
+    if (!status)
+        return status;
+    return mesh.getPath(path);
+}
+
+MStatus SkinLayerManager::getOutputMeshTransform(MMatrix& matrix) const {
+    MDagPath path;
+    MStatus status = getOutputMeshPath(path);
+    if (!status)
+        return status;
+    matrix = path.inclusiveMatrix(&status);
+    return status;
+}
+
+bool SkinLayerManager::isDqBlendMode() const {
+    if (!hasSkinCluster())
+        return false;
+    // 2 = weight-blended: classic linear and dual-quaternion skinning mixed per vertex by the
+    // blend weights.
+    constexpr int WEIGHT_BLENDED = 2;
+    MStatus status;
+    const MPlug method = MFnDependencyNode(skinCluster).findPlug("skinningMethod", &status);
+    if (!status)
+        return false;
+    return method.asInt(&status) == WEIGHT_BLENDED && status;
+}
+
+// ---- settings
+
+void SkinLayerManager::setInfluenceLimitPerVert(unsigned int limit) {
+    influenceLimitPerVert = limit;
+    flattener.wholeLayerChanged(*rootLayer, VertexRange::CHANGE_WEIGHTS);
+}
+
+void SkinLayerManager::setPruneWeightsFilterThreshold(float threshold) {
+    pruneWeightsFilterThreshold = threshold;
+    flattener.wholeLayerChanged(*rootLayer, VertexRange::CHANGE_WEIGHTS);
+}
+
+// ---- mirror
+
+void SkinLayerManager::setMirrorInfluenceAssociations(const MIntArray& pairs) {
+    mirrorInfluenceAssociations.clear();
+    for (unsigned int i = 0; i + 1 < pairs.length(); i += 2)
+        mirrorInfluenceAssociations[pairs[i]] = pairs[i + 1];
+}
+
+void SkinLayerManager::mirrorConfigurationChanged() {
+    // Every layer that re-mirrors reports a change; they are mixed together, once.
+    FlushUpdates scope(*this);
+    for (auto& entry : layers)
+        entry.second->getEffects().otherInputsToMirrorChanged();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// The mirror set-up of one layer manager: axis, seam width, how mirrored vertices are found and
+// which influence mirrors onto which. Stored with the scene; edited by the layers command.
+//
+// The vertex mirror association built from these settings joins this record together with the
+// mirror computation itself.
+
+#include "core/VardelGlobal.h"
+#include "core/transfer/InfluencesMapping.h"
+#include "core/transfer/VertexMappingMode.h"
+
+class SkinLayerManager;
+
+namespace Transfer {
+
+class LocalMirrorConfiguration {
+public:
+    explicit LocalMirrorConfiguration(SkinLayerManager& manager) : manager(manager) {}
+    LocalMirrorConfiguration(const LocalMirrorConfiguration&) = delete;
+    LocalMirrorConfiguration& operator=(const LocalMirrorConfiguration&) = delete;
+
+    // Width of the seam blend zone, in object-space units of the mesh.
+    double mirrorWidth = 0.1;
+    // A VardelGlobal::Axis; the mirror plane is where that coordinate is 0.
+    int axis = VardelGlobal::AXIS_X;
+    // A VertexMappingMode.
+    int vertexTransferMode = closestPoint;
+    InfluencesMapping influencesMapping;
+
+    SkinLayerManager& getManager() const { return manager; }
+
+private:
+    SkinLayerManager& manager;
+};
+
+} // namespace Transfer

@@ -1,0 +1,20 @@
+#pragma once
+
+// Moving layer content along vertex associations and influence mappings: layer transfer between
+// meshes and mirroring within one mesh.
+
+#include "core/transfer/InfluencesMapping.h"
+#include "core/transfer/LocalMirrorConfiguration.h"
+#include "core/transfer/MirrorOptions.h"
+#include "core/transfer/VertexMappingMode.h"
+
+class SkinLayer;
+class VertexRange;
+
+namespace Transfer {
+
+// Brings a layer's mirror effect up to date for the changed vertices and adds the vertices it
+// wrote to outRange. The flattener calls it for every dirty layer before mixing.
+void updateEffects(SkinLayer& layer, const VertexRange& changed, VertexRange& outRange);
+
+} // namespace Transfer
