@@ -57,6 +57,12 @@ MStatus MDGModifier::queue(std::unique_ptr<host_detail::ModifierOperation> opera
     return MS::kSuccess;
 }
 
+MStatus MDGModifier::queueOperation(std::unique_ptr<host_detail::ModifierOperation> operation) {
+    if (!operation)
+        return MStatus(MS::kInvalidParameter, "no edit");
+    return queue(std::move(operation));
+}
+
 MObject MDGModifier::createNode(const MString& typeName, MStatus* status) {
     std::shared_ptr<Node> node = makeForModifier(
         host_detail::Registry::instance().findNodeType(typeName.str()), false, status);

@@ -4,6 +4,7 @@
 #include "graph/ComponentImpl.h"
 
 #include <memory>
+#include <numeric>
 
 using host_detail::ComponentImpl;
 using host_detail::componentOf;
@@ -62,6 +63,20 @@ MStatus MFnComponent::setWeight(int index, const MWeight& weight) {
     return MS::kSuccess;
 }
 
+bool MFnComponent::isComplete(MStatus* status) const {
+    const ComponentImpl* component = componentOf(obj);
+    report(status, component != nullptr ? MStatus() : kNoComponent);
+    return component != nullptr && component->complete;
+}
+
+MStatus MFnComponent::setComplete(bool complete) {
+    ComponentImpl* component = componentOf(obj);
+    if (component == nullptr)
+        return kNoComponent;
+    component->complete = complete;
+    return MS::kSuccess;
+}
+
 MFnSingleIndexedComponent::MFnSingleIndexedComponent(const MObject& object, MStatus* status) {
     report(status, setObject(object));
 }
@@ -81,6 +96,7 @@ MStatus MFnSingleIndexedComponent::addElement(int element) {
     if (component == nullptr)
         return kNoComponent;
     component->elements.push_back(element);
+    component->complete = false;
     if (!component->weights.empty())
         component->weights.push_back(1.0F);
     return MS::kSuccess;
@@ -91,6 +107,7 @@ MStatus MFnSingleIndexedComponent::addElements(const MIntArray& elements) {
     if (component == nullptr)
         return kNoComponent;
     component->elements.insert(component->elements.end(), elements.begin(), elements.end());
+    component->complete = component->complete && elements.length() == 0;
     if (!component->weights.empty())
         component->weights.resize(component->elements.size(), 1.0F);
     return MS::kSuccess;
@@ -113,5 +130,28 @@ MStatus MFnSingleIndexedComponent::getElements(MIntArray& elements) const {
         return kNoComponent;
     elements = MIntArray(component->elements.data(),
                          static_cast<unsigned int>(component->elements.size()));
+    return MS::kSuccess;
+}
+
+MStatus MFnSingleIndexedComponent::setCompleteData(int numElements) {
+    ComponentImpl* component = componentOf(obj);
+    if (component == nullptr)
+        return kNoComponent;
+    if (numElements < 0)
+        return MStatus(MS::kInvalidParameter, "negative element count");
+    component->elements.resize(static_cast<std::size_t>(numElements));
+    std::iota(component->elements.begin(), component->elements.end(), 0);
+    component->weights.clear();
+    component->complete = true;
+    return MS::kSuccess;
+}
+
+MStatus MFnSingleIndexedComponent::getCompleteData(int& numElements) const {
+    const ComponentImpl* component = componentOf(obj);
+    if (component == nullptr)
+        return kNoComponent;
+    if (!component->complete)
+        return MStatus(MS::kFailure, "component is not complete");
+    numElements = static_cast<int>(component->elements.size());
     return MS::kSuccess;
 }

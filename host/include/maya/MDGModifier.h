@@ -52,6 +52,10 @@ public:
     MStatus doIt();
     MStatus undoIt();
 
+    // Host extension: queues an edit made by the host's own code that has no plug form
+    // (bulk weight edits of a skin cluster).
+    MStatus queueOperation(std::unique_ptr<host_detail::ModifierOperation> operation);
+
 protected:
     MStatus queue(std::unique_ptr<host_detail::ModifierOperation> operation);
     MStatus queueNumber(const MPlug& plug, double value);

@@ -17,4 +17,7 @@ public:
     // Weight of element i (influence 1 when the component has no weights).
     MWeight weight(int index, MStatus* status = nullptr) const;
     MStatus setWeight(int index, const MWeight& weight);
+    // A complete component stands for every element of its kind on its object.
+    bool isComplete(MStatus* status = nullptr) const;
+    MStatus setComplete(bool complete);
 };

@@ -17,4 +17,7 @@ public:
     MStatus addElements(const MIntArray& elements);
     int element(int index, MStatus* status = nullptr) const;
     MStatus getElements(MIntArray& elements) const;
+    // Makes the component complete over numElements elements (0..numElements-1).
+    MStatus setCompleteData(int numElements);
+    MStatus getCompleteData(int& numElements) const;
 };

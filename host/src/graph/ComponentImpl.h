@@ -17,6 +17,9 @@ public:
     MFn::Type kind;
     std::vector<int> elements;  // in the order they were added, no duplicates kept by merge
     std::vector<float> weights; // empty, or one per element
+    // A complete component stands for elements 0..n-1 of its object (elements lists them
+    // too), so bulk consumers can skip reading the list.
+    bool complete = false;
 };
 
 inline ComponentImpl* componentOf(const MObject& object) {
