@@ -1,0 +1,29 @@
+#include "MeshGeometry.h"
+
+namespace host_detail {
+
+MeshGeometry::MeshGeometry(std::vector<double> points, std::shared_ptr<const MeshTopology> topology,
+                           std::shared_ptr<const MeshUVs> uvs)
+    : positions(std::move(points)), topology(std::move(topology)), uvs(std::move(uvs)) {}
+
+MeshGeometry::MeshGeometry(const MeshGeometry& other)
+    : positions(other.positions), topology(other.topology), uvs(other.uvs) {}
+
+double* MeshGeometry::mutablePoints() {
+    std::lock_guard<std::mutex> lock(rawMutex);
+    rawValid = false;
+    return positions.data();
+}
+
+const float* MeshGeometry::rawPoints() const {
+    std::lock_guard<std::mutex> lock(rawMutex);
+    if (!rawValid) {
+        raw.resize(positions.size());
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            raw[i] = static_cast<float>(positions[i]);
+        rawValid = true;
+    }
+    return raw.data();
+}
+
+} // namespace host_detail

@@ -1,0 +1,48 @@
+#pragma once
+
+// A mesh: vertex positions (three doubles per vertex, flat) over a shared topology and an
+// optional shared UV set. Copies share the topology and UVs and copy only the positions, so a
+// deformer's output costs one position array.
+
+#include "MeshTopology.h"
+#include "MeshUVs.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace host_detail {
+
+class MeshGeometry {
+public:
+    MeshGeometry() = default;
+    MeshGeometry(std::vector<double> points, std::shared_ptr<const MeshTopology> topology,
+                 std::shared_ptr<const MeshUVs> uvs = nullptr);
+    MeshGeometry(const MeshGeometry& other);
+    MeshGeometry& operator=(const MeshGeometry&) = delete;
+
+    unsigned int vertexCount() const { return static_cast<unsigned int>(positions.size() / 3); }
+    unsigned int polygonCount() const { return topology ? topology->polygonCount() : 0; }
+    const MeshTopology* topologyOrNull() const { return topology.get(); }
+    const std::shared_ptr<const MeshTopology>& sharedTopology() const { return topology; }
+    const MeshUVs* uvsOrNull() const { return uvs.get(); }
+    const std::shared_ptr<const MeshUVs>& sharedUVs() const { return uvs; }
+    void setUVs(std::shared_ptr<const MeshUVs> value) { uvs = std::move(value); }
+
+    const std::vector<double>& points() const { return positions; }
+    // Writable positions; the single precision copy is made again when next asked for.
+    double* mutablePoints();
+    // Positions as floats, three per vertex, made on first use after a change.
+    const float* rawPoints() const;
+
+private:
+    std::vector<double> positions;
+    std::shared_ptr<const MeshTopology> topology;
+    std::shared_ptr<const MeshUVs> uvs;
+
+    mutable std::mutex rawMutex;
+    mutable bool rawValid = false;
+    mutable std::vector<float> raw;
+};
+
+} // namespace host_detail
