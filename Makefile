@@ -50,7 +50,10 @@ fuzz: setup
 		name=$$(basename $$f); mkdir -p fuzz-corpus/$$name; \
 		seeds=""; [ -d fuzz/corpus/$$name ] && seeds=fuzz/corpus/$$name; \
 		echo "== $$name ($(FUZZ_SECONDS) s)"; \
-		$$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=0 fuzz-corpus/$$name $$seeds 2>&1 | tail -n 3 || exit 1; \
+		if ! $$f -max_total_time=$(FUZZ_SECONDS) fuzz-corpus/$$name $$seeds > fuzz-corpus/$$name.log 2>&1; then \
+			tail -n 40 fuzz-corpus/$$name.log; echo "$$name: FINDING (log: fuzz-corpus/$$name.log)"; exit 1; \
+		fi; \
+		grep -E '^Done [0-9]+ runs' fuzz-corpus/$$name.log || tail -n 1 fuzz-corpus/$$name.log; \
 	done
 
 demo: build
