@@ -416,6 +416,10 @@ MObject GraphTest::createDag(const char* type, const char* name, const MObject& 
     MFnDagNode fn;
     MObject node = fn.create(type, name, parent, &status);
     EXPECT_TRUE(status) << status.errorString();
+    // A shape made without a parent gets a transform above it when the host has that type:
+    // the tests want the shape.
+    if (MFnDependencyNode(node).typeName() != MString(type) && MFnDagNode(node).childCount() > 0)
+        return MFnDagNode(node).child(0);
     return node;
 }
 

@@ -79,6 +79,7 @@ protected:
     void TearDown() override;
 
     MObject create(const char* type, const char* name = "");
+    // The node of that type (the shape, also when a transform was made above it).
     MObject createDag(const char* type, const char* name = "", const MObject& parent = MObject());
 
     std::vector<std::pair<host_detail::DisplayKind, std::string>> messages;
