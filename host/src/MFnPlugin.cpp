@@ -108,6 +108,45 @@ MStatus MFnPlugin::deregisterCommand(const MString& commandName) {
     return Registry::instance().removeCommand(commandName.str());
 }
 
+MStatus MFnPlugin::registerContextCommand(const MString& commandName,
+                                          MCreatorFunction creatorFunction,
+                                          const MString& toolCommandName,
+                                          MCreatorFunction toolCommandCreator,
+                                          MCreateSyntaxFunction toolCommandSyntax) {
+    Registry& registry = Registry::instance();
+    const bool withTool = toolCommandName.length() > 0;
+    if (withTool && (toolCommandCreator == nullptr || toolCommandName == commandName ||
+                     registry.findCommand(toolCommandName.str()) != nullptr))
+        return MStatus(MS::kFailure, MString("cannot register tool command ") + toolCommandName);
+    host_detail::CommandRecord context;
+    context.kind = host_detail::CommandRecord::Kind::kContextCommand;
+    context.name = commandName.str();
+    context.creator = creatorFunction;
+    context.plugin = pluginOf(obj);
+    MStatus status = registry.addCommand(context);
+    if (!status || !withTool)
+        return status;
+    host_detail::CommandRecord tool;
+    tool.kind = host_detail::CommandRecord::Kind::kToolCommand;
+    tool.name = toolCommandName.str();
+    tool.creator = toolCommandCreator;
+    tool.syntaxCreator = toolCommandSyntax;
+    tool.plugin = pluginOf(obj);
+    return registry.addCommand(tool);
+}
+
+MStatus MFnPlugin::deregisterContextCommand(const MString& commandName,
+                                            const MString& toolCommandName) {
+    Registry& registry = Registry::instance();
+    MStatus status = registry.removeCommand(commandName.str());
+    if (toolCommandName.length() > 0) {
+        const MStatus toolStatus = registry.removeCommand(toolCommandName.str());
+        if (status)
+            status = toolStatus;
+    }
+    return status;
+}
+
 MStatus MFnPlugin::registerData(const MString& typeName, const MTypeId& typeId,
                                 MCreatorFunction creatorFunction, MPxData::Type type) {
     host_detail::DataTypeRecord record;

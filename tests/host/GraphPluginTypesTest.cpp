@@ -249,6 +249,23 @@ TEST_F(PluginTypes, CommandsAreKeptForTheCommandEngine) {
     EXPECT_EQ(plugin.vendor(), MString("tests"));
 }
 
+TEST_F(PluginTypes, ContextCommandsComeWithTheirToolCommand) {
+    ASSERT_TRUE(plugin.registerContextCommand("testContext", NothingCommand::creator,
+                                              "testContextTool", NothingCommand::creator));
+    host_detail::Registry& registry = host_detail::Registry::instance();
+    ASSERT_NE(registry.findCommand("testContextTool"), nullptr);
+    EXPECT_EQ(registry.findCommand("testContext")->kind,
+              host_detail::CommandRecord::Kind::kContextCommand);
+    EXPECT_EQ(registry.findCommand("testContextTool")->kind,
+              host_detail::CommandRecord::Kind::kToolCommand);
+    EXPECT_EQ(plugin.registerContextCommand("otherContext", NothingCommand::creator,
+                                            "testContextTool", NothingCommand::creator),
+              MS::kFailure);
+    EXPECT_EQ(registry.findCommand("otherContext"), nullptr);
+    ASSERT_TRUE(plugin.deregisterContextCommand("testContext", "testContextTool"));
+    EXPECT_EQ(registry.findCommand("testContextTool"), nullptr);
+}
+
 TEST_F(PluginTypes, AFailingInitializeRegistersNothing) {
     auto failing = []() -> MStatus {
         MFnTypedAttribute typed;

@@ -34,6 +34,15 @@ public:
     // Fails with kFailure for a name that is not registered.
     MStatus deregisterCommand(const MString& commandName);
 
+    // A context command and, optionally, the tool command its contexts use. Fails with
+    // kFailure when a name is taken (then nothing is registered).
+    MStatus registerContextCommand(const MString& commandName, MCreatorFunction creatorFunction,
+                                   const MString& toolCommandName = MString(),
+                                   MCreatorFunction toolCommandCreator = nullptr,
+                                   MCreateSyntaxFunction toolCommandSyntax = nullptr);
+    MStatus deregisterContextCommand(const MString& commandName,
+                                     const MString& toolCommandName = MString());
+
     // Fails with kFailure when the name or the id is taken.
     MStatus registerData(const MString& typeName, const MTypeId& typeId,
                          MCreatorFunction creatorFunction, MPxData::Type type = MPxData::kData);

@@ -45,6 +45,10 @@ struct DataTypeRecord {
 };
 
 struct CommandRecord {
+    // Plain commands, context commands (they make a tool context) and the tool commands of
+    // contexts.
+    enum class Kind { kCommand, kContextCommand, kToolCommand };
+    Kind kind = Kind::kCommand;
     std::string name;
     MCreatorFunction creator = nullptr;
     MCreateSyntaxFunction syntaxCreator = nullptr;
