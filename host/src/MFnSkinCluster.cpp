@@ -115,13 +115,24 @@ MStatus logicalIndicesOf(const WeightTarget& target, const MIntArray& physical,
     return MS::kSuccess;
 }
 
-// Values of the listed logical influences for the vertices, vertex-major.
+// Values of the listed logical influences for the vertices, vertex-major. Rows that hold
+// every listed influence are gathered without testing each element (copied whole when the
+// influences are the storage's columns in order).
 void readWeights(const SkinWeightStorage& storage, const VertexSet& vertices,
                  const std::vector<unsigned int>& logical, double* out) {
     const std::size_t k = logical.size();
+    const unsigned int words = storage.wordsPerRow();
     std::vector<int> columns(k);
-    for (std::size_t i = 0; i < k; ++i)
+    std::vector<std::uint64_t> wanted(words, 0);
+    bool complete = true;
+    bool identity = k == storage.stride();
+    for (std::size_t i = 0; i < k; ++i) {
         columns[i] = storage.columnOf(logical[i]);
+        complete = complete && columns[i] >= 0;
+        identity = identity && columns[i] == static_cast<int>(i);
+        if (columns[i] >= 0)
+            wanted[std::size_t(columns[i]) / 64] |= std::uint64_t(1) << (columns[i] % 64);
+    }
     for (unsigned int j = 0; j < vertices.count; ++j) {
         const unsigned int vertex = vertices.vertex(j);
         double* row = out + j * k;
@@ -130,10 +141,22 @@ void readWeights(const SkinWeightStorage& storage, const VertexSet& vertices,
             continue;
         }
         const double* values = storage.rowValues(vertex);
-        for (std::size_t i = 0; i < k; ++i) {
-            const int c = columns[i];
-            row[i] = c >= 0 && storage.hasElement(vertex, static_cast<unsigned int>(c)) ? values[c]
-                                                                                        : 0.0;
+        const std::uint64_t* bits = storage.rowBits(vertex);
+        bool full = complete;
+        for (unsigned int w = 0; w < words && full; ++w)
+            full = (bits[w] & wanted[w]) == wanted[w];
+        if (full && identity) {
+            std::memcpy(row, values, k * sizeof(double));
+        } else if (full) {
+            for (std::size_t i = 0; i < k; ++i)
+                row[i] = values[columns[i]];
+        } else {
+            for (std::size_t i = 0; i < k; ++i) {
+                const int c = columns[i];
+                row[i] = c >= 0 && storage.hasElement(vertex, static_cast<unsigned int>(c))
+                             ? values[c]
+                             : 0.0;
+            }
         }
     }
 }
