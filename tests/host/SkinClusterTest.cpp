@@ -357,9 +357,17 @@ TEST_F(SkinClusterTest, CompleteComponentsAddressEveryVertex) {
     MDoubleArray values(40 * 3, 0.0);
     for (unsigned int v = 0; v < 40; ++v)
         values[3 * v + v % 3] = 1.0;
+    const MPoint rest[3] = {shown(0), shown(1), shown(2)};
+    // Vertex 2 (bottom ring) has no weight on the last joint yet: moving it leaves it alone.
+    ASSERT_TRUE(MPlug(joints[2], TransformAttributes::translateZ).setDouble(3.0));
+    EXPECT_TRUE(shown(2).isEquivalent(rest[2], 1e-12));
     ASSERT_TRUE(fn.setWeights(shapePath(), all, influences, values, false));
     unsigned int count = 0;
     EXPECT_EQ(allWeights(skin, count), std::vector<double>(values.begin(), values.end()));
+    // The output follows the bulk write: the vertices given to the last joint move with it.
+    EXPECT_TRUE(shown(0).isEquivalent(rest[0], 1e-12));
+    EXPECT_TRUE(shown(1).isEquivalent(rest[1], 1e-12));
+    EXPECT_TRUE(shown(2).isEquivalent(rest[2] + MVector(0, 0, 3), 1e-12)) << shown(2);
 }
 
 TEST_F(SkinClusterTest, BlendWeightsGoToTheirOwnArray) {
