@@ -151,6 +151,18 @@ void Flattener::setLayerDirty(SkinLayer* layer) {
         layer->markDirty();
 }
 
+void Flattener::detectWriteMode() {
+    writeViaPlugs = true;
+    if (!manager.hasSkinCluster())
+        return;
+    std::vector<SkinClusterInfo::Influence> influences;
+    if (!SkinClusterInfo(manager.getSkinCluster()).listInfluences(influences))
+        return;
+    writeViaPlugs = false;
+    for (const SkinClusterInfo::Influence& influence : influences)
+        writeViaPlugs = writeViaPlugs || !influence.path.isValid();
+}
+
 void Flattener::applyChanges() {
     if (pendingChanges.empty())
         return;

@@ -1,50 +1,312 @@
 #include "core/SkinClusterInfo.h"
 
+#include "core/MayaCompatibility.h"
+#include "core/SkinLayer.h"
 #include "core/SkinLayerManager.h"
 #include "core/SkinLayerWeightList.h"
 #include "core/vertexrange.h"
 
-#include <maya/MFnDependencyNode.h>
-#include <maya/MPlug.h>
+#include <maya/MFnMatrixData.h>
+#include <maya/MFnSingleIndexedComponent.h>
+#include <maya/MGlobal.h>
+#include <maya/MIntArray.h>
+#include <maya/MMatrix.h>
+#include <maya/MPlugArray.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
+
+MObject SkinClusterInfo::attrWeightList;
+MObject SkinClusterInfo::attrWeights;
+
+namespace {
+
+// Joint label "type" whose text is the joint's "otherType".
+constexpr int LABEL_TYPE_OTHER = 18;
+
+MObject attrDqWeights;
+
+} // namespace
+
+void SkinClusterInfo::discoverSkinClusterAttributes(const MObject& skinCluster) {
+    if (!attrWeightList.isNull() && !attrWeights.isNull())
+        return;
+    const MFnDependencyNode node(skinCluster);
+    attrWeightList = node.attribute("weightList");
+    attrWeights = node.attribute("weights");
+}
+
+SkinClusterInfo::SkinClusterInfo(const MObject& skinCluster)
+    : fnNode(skinCluster), fnSkin(skinCluster) {
+    discoverSkinClusterAttributes(skinCluster);
+    plugBindPreMatrix = MayaCompatibility::findPlug(fnNode, "bindPreMatrix");
+    plugMatrix = MayaCompatibility::findPlug(fnNode, "matrix");
+    plugWeightList = MayaCompatibility::findPlug(fnNode, attrWeightList);
+    plugWeights = MayaCompatibility::findPlug(fnNode, attrWeights);
+}
+
+// ---- influences
+
+MMatrix SkinClusterInfo::matrixElement(const MPlug& arrayPlug, unsigned int logical) const {
+    const MObject data = arrayPlug.elementByLogicalIndex(logical).asMObject();
+    MStatus status;
+    const MFnMatrixData matrix(data, &status);
+    return status ? matrix.matrix() : MMatrix();
+}
+
+MPoint SkinClusterInfo::getInfluencePreBindPivot(unsigned int logical) const {
+    return MPoint(0.0, 0.0, 0.0, 1.0) * matrixElement(plugBindPreMatrix, logical).inverse();
+}
+
+MPoint SkinClusterInfo::getInfluenceCurrentPivot(unsigned int logical) const {
+    return MPoint(0.0, 0.0, 0.0, 1.0) * matrixElement(plugMatrix, logical);
+}
+
+void SkinClusterInfo::readLabel(const MObject& node, Influence& influence) const {
+    const MFnDependencyNode joint(node);
+    int side = 0;
+    if (!MayaCompatibility::getValue(MayaCompatibility::findPlug(joint, "side"), side))
+        return;
+    influence.labelSide = side == 1 || side == 2 ? side : 0;
+    int type = 0;
+    if (!MayaCompatibility::getValue(MayaCompatibility::findPlug(joint, "type"), type))
+        return;
+    if (type == LABEL_TYPE_OTHER &&
+        !MayaCompatibility::getValue(MayaCompatibility::findPlug(joint, "otherType"),
+                                     influence.labelText))
+        return;
+    if (influence.labelText.length() == 0 && type > 0)
+        influence.labelText = MString("type") + type;
+}
+
+MStatus SkinClusterInfo::listInfluences(std::vector<Influence>& out) const {
+    out.clear();
+    MStatus status;
+    const unsigned int count = plugMatrix.numElements(&status);
+    if (!status)
+        return status;
+    out.reserve(count);
+    for (unsigned int i = 0; i < count; ++i) {
+        const MPlug element = plugMatrix.elementByPhysicalIndex(i);
+        Influence influence;
+        influence.logicalIndex = element.logicalIndex();
+        MPlugArray sources;
+        element.connectedTo(sources, true, false);
+        if (sources.length() == 0) {
+            influence.name = "disconnected";
+        } else {
+            const MObject node = sources[0].node();
+            if (node.hasFn(MFn::kDagNode))
+                MDagPath::getAPathTo(node, influence.path);
+            else
+                influence.name = MFnDependencyNode(node).name();
+            readLabel(node, influence);
+        }
+        influence.pivot = getInfluencePreBindPivot(influence.logicalIndex);
+        influence.currentPivot = getInfluenceCurrentPivot(influence.logicalIndex);
+        out.push_back(influence);
+    }
+    return MS::kSuccess;
+}
+
+void SkinClusterInfo::ensureInfluencesCached() {
+    if (influencesCached)
+        return;
+    listInfluences(influences);
+    influencesCached = true;
+}
+
+const SkinClusterInfo::Influence* SkinClusterInfo::getInfluenceByLogicalId(unsigned int logical) {
+    ensureInfluencesCached();
+    for (const Influence& influence : influences) {
+        if (influence.logicalIndex == logical)
+            return &influence;
+    }
+    return nullptr;
+}
+
+void SkinClusterInfo::updateCurrentPivots(std::vector<Influence>& records) const {
+    for (Influence& record : records)
+        record.currentPivot = getInfluenceCurrentPivot(record.logicalIndex);
+}
+
+void SkinClusterInfo::enumerateInfluenceChildren(unsigned int logical,
+                                                 std::vector<unsigned int>& out) {
+    out.clear();
+    const Influence* parent = getInfluenceByLogicalId(logical);
+    if (parent == nullptr || !parent->path.isValid())
+        return;
+    for (const Influence& influence : influences) {
+        if (!influence.path.isValid())
+            continue;
+        MDagPath above = influence.path;
+        if (above.pop() && above == parent->path)
+            out.push_back(influence.logicalIndex);
+    }
+}
+
+// ---- reading
+
+void SkinClusterInfo::readInfluenceWeights(SkinLayer& layer) const {
+    InfluenceWeightsMap& weights = layer.influenceWeightList;
+    const unsigned int vertexCount = weights.getNumVerts();
+    const unsigned int influenceCount = plugMatrix.numElements();
+    weights.reserveInfluenceMappingMemory(influenceCount, false);
+    for (unsigned int i = 0; i < influenceCount; ++i)
+        weights.addInfluenceMapping(plugMatrix.elementByPhysicalIndex(i).logicalIndex());
+
+    std::set<unsigned int> unknownInfluences;
+    const unsigned int rows = plugWeightList.numElements();
+    for (unsigned int r = 0; r < rows; ++r) {
+        const MPlug row = plugWeightList.elementByPhysicalIndex(r);
+        const unsigned int vertex = row.logicalIndex();
+        if (vertex >= vertexCount) {
+            MString warning;
+            warning.format("Vardel: weight values were found for vertex ^1s but mesh only has "
+                           "^2s vertices",
+                           MString() + vertex, MString() + vertexCount);
+            MGlobal::displayWarning(warning);
+            continue;
+        }
+        const MPlug values = row.child(attrWeights);
+        const unsigned int count = values.numElements();
+        for (unsigned int k = 0; k < count; ++k) {
+            const MPlug value = values.elementByPhysicalIndex(k);
+            const unsigned int logical = value.logicalIndex();
+            float* weight = weights.getLogicalInfluence(logical, vertex);
+            if (weight == nullptr)
+                unknownInfluences.insert(logical);
+            else
+                *weight = value.asFloat();
+        }
+    }
+    for (const unsigned int logical : unknownInfluences) {
+        MString warning;
+        warning.format("Vardel: weight values were found for invalid influence index ^1s",
+                       MString() + logical);
+        MGlobal::displayWarning(warning);
+    }
+}
+
+void SkinClusterInfo::readBlendWeights(SkinLayer& layer) const {
+    const MPlug blendWeights = MayaCompatibility::findPlug(fnNode, "blendWeights");
+    const unsigned int count = blendWeights.numElements();
+    if (count == 0)
+        return;
+    const unsigned int vertexCount = layer.getManager().getMeshVertCount();
+    layer.dqWeights.resize(vertexCount, 0.0f);
+    for (unsigned int i = 0; i < count; ++i) {
+        const MPlug element = blendWeights.elementByPhysicalIndex(i);
+        const unsigned int vertex = element.logicalIndex();
+        if (vertex < vertexCount)
+            layer.dqWeights.setWeight(vertex, element.asFloat());
+    }
+}
+
+void SkinClusterInfo::readSkinClusterWeights(SkinLayer& layer) const {
+    readInfluenceWeights(layer);
+    readBlendWeights(layer);
+}
+
+// ---- writing
 
 void SkinClusterInfo::writeWeightsToSkinCluster(bool viaPlugs,
                                                 const std::unordered_set<unsigned int>& influences,
                                                 MDoubleArray& buffer, SkinLayerManager& manager,
                                                 const VertexRange& range,
                                                 const InfluenceWeightsMap& weights) {
-    // The skin-cluster function set path joins when the host library offers that function set;
-    // until then every write goes through plugs, which reach every influence.
-    static_cast<void>(viaPlugs);
-    static_cast<void>(buffer);
     if (!manager.hasSkinCluster())
         return;
-    writeWeightsViaPlugs(influences, manager, range, weights);
+    if (viaPlugs)
+        writeWeightsViaPlugs(influences, manager, range, weights);
+    else
+        writeWeightsViaSkinFn(influences, buffer, manager, range, weights);
 }
 
 void SkinClusterInfo::writeWeightsViaPlugs(const std::unordered_set<unsigned int>& influences,
                                            SkinLayerManager& manager, const VertexRange& range,
                                            const InfluenceWeightsMap& weights) {
-    MStatus status;
+    discoverSkinClusterAttributes(manager.getSkinCluster());
     const MFnDependencyNode skinCluster(manager.getSkinCluster());
-    MPlug weightsPlug = skinCluster.findPlug("weights", &status);
-    if (!status)
-        return;
-    const MObject weightListAttribute = skinCluster.attribute("weightList");
-    const std::vector<unsigned int> logicals(influences.begin(), influences.end());
-
+    MPlug weightsPlug = MayaCompatibility::findPlug(skinCluster, attrWeights);
     range.forEachSorted([&](unsigned int vertex) {
-        if (!weightsPlug.selectAncestorLogicalIndex(vertex, weightListAttribute))
+        if (!weightsPlug.selectAncestorLogicalIndex(vertex, attrWeightList))
             return;
-        for (const unsigned int logical : logicals) {
-            if (!weightsPlug.selectAncestorLogicalIndex(logical))
+        MPlug element;
+        bool first = true;
+        for (const unsigned int logical : influences) {
+            if (first)
+                element = weightsPlug.elementByLogicalIndex(logical);
+            else if (!element.selectAncestorLogicalIndex(logical, attrWeights))
                 return;
+            first = false;
             const float* weight = weights.getLogicalInfluence(logical, vertex);
-            if (!weightsPlug.setFloat(weight != nullptr ? *weight : 0.0f))
+            if (!element.setFloat(weight != nullptr ? *weight : 0.0f))
                 return;
         }
+    });
+}
+
+void SkinClusterInfo::forEachWriteChunk(unsigned int rangeSize,
+                                        const std::function<void(unsigned int, unsigned int)>& f) {
+    for (unsigned int first = 0; first < rangeSize; first += WRITE_CHUNK_SIZE)
+        f(first, std::min(WRITE_CHUNK_SIZE, rangeSize - first));
+}
+
+void SkinClusterInfo::writeWeightsViaSkinFn(const std::unordered_set<unsigned int>& influences,
+                                            MDoubleArray& buffer, SkinLayerManager& manager,
+                                            const VertexRange& range,
+                                            const InfluenceWeightsMap& weights) {
+    const MFnDependencyNode skinNode(manager.getSkinCluster());
+    MIntArray existing;
+    MayaCompatibility::findPlug(skinNode, "matrix").getExistingArrayAttributeIndices(existing);
+    // Logical to physical: the position among the existing "matrix" elements.
+    std::vector<int> physicalOf;
+    for (unsigned int i = 0; i < existing.length(); ++i) {
+        const unsigned int logical = static_cast<unsigned int>(existing[i]);
+        if (logical >= physicalOf.size())
+            physicalOf.resize(logical + 1, -1);
+        physicalOf[logical] = static_cast<int>(i);
+    }
+    MIntArray influenceIndices;
+    std::vector<unsigned int> logicals;
+    for (const unsigned int logical : influences) {
+        if (logical >= physicalOf.size() || physicalOf[logical] < 0)
+            continue;
+        influenceIndices.append(physicalOf[logical]);
+        logicals.push_back(logical);
+    }
+    const unsigned int influenceCount = influenceIndices.length();
+    if (influenceCount == 0 || range.empty())
+        return;
+
+    const unsigned int chunkSize = std::min(WRITE_CHUNK_SIZE, range.size());
+    const unsigned int needed = chunkSize * influenceCount;
+    if (buffer.length() < needed || buffer.length() > 2 * needed)
+        buffer.setLength(needed);
+
+    MDagPath meshPath;
+    manager.getOutputMeshPath(meshPath);
+    MFnSkinCluster skinFn(manager.getSkinCluster());
+    forEachWriteChunk(range.size(), [&](unsigned int first, unsigned int count) {
+        MFnSingleIndexedComponent componentFn;
+        const MObject component = componentFn.create(MFn::kMeshVertComponent);
+        MIntArray vertices(count, 0);
+        buffer.setLength(count * influenceCount);
+        double* values = buffer.begin();
+        unsigned int j = 0;
+        range.forEachSubrange(first, count, [&](unsigned int vertex) {
+            vertices[j] = static_cast<int>(vertex);
+            double* row = values + static_cast<std::size_t>(j) * influenceCount;
+            for (unsigned int i = 0; i < influenceCount; ++i) {
+                const float* weight = weights.getLogicalInfluence(logicals[i], vertex);
+                row[i] = weight != nullptr ? *weight : 0.0;
+            }
+            ++j;
+        });
+        componentFn.addElements(vertices);
+        skinFn.setWeights(meshPath, component, influenceIndices, buffer, false);
     });
 }
 
@@ -53,13 +315,30 @@ void SkinClusterInfo::writeDqWeightsToSkinCluster(SkinLayerManager& manager,
                                                   const SkinLayerWeightList& list) {
     if (!list.isInitialized() || !manager.hasSkinCluster())
         return;
-    MStatus status;
-    MPlug blendWeights =
-        MFnDependencyNode(manager.getSkinCluster()).findPlug("blendWeights", &status);
-    if (!status)
+    if (range.size() < 2) {
+        // Single vertices come from the brush; the plug keeps the value as it is.
+        if (attrDqWeights.isNull())
+            attrDqWeights = MFnDependencyNode(manager.getSkinCluster()).attribute("blendWeights");
+        const MPlug blendWeights(manager.getSkinCluster(), attrDqWeights);
+        range.forEach([&](unsigned int vertex) {
+            blendWeights.elementByLogicalIndex(vertex).setDouble(list.getWeight(vertex));
+        });
         return;
-    range.forEachSorted([&](unsigned int vertex) {
-        blendWeights.selectAncestorLogicalIndex(vertex);
-        blendWeights.setDouble(list.getWeight(vertex));
+    }
+    MDoubleArray values;
+    MIntArray vertices;
+    values.setLength(range.size());
+    vertices.setLength(range.size());
+    unsigned int j = 0;
+    range.forEach([&](unsigned int vertex) {
+        values[j] = std::min(1.0, std::max(0.0, static_cast<double>(list.getWeight(vertex))));
+        vertices[j] = static_cast<int>(vertex);
+        ++j;
     });
+    MFnSingleIndexedComponent componentFn;
+    const MObject component = componentFn.create(MFn::kMeshVertComponent);
+    componentFn.addElements(vertices);
+    MDagPath meshPath;
+    manager.getOutputMeshPath(meshPath);
+    MFnSkinCluster(manager.getSkinCluster()).setBlendWeights(meshPath, component, values);
 }

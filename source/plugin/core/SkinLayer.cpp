@@ -2,6 +2,7 @@
 
 #include "core/Callbacks.h"
 #include "core/FlushUpdates.h"
+#include "core/SkinClusterInfo.h"
 #include "core/SkinLayerManager.h"
 #include "core/WeightsChange.h"
 #include "core/assertions.h"
@@ -131,6 +132,14 @@ void SkinLayer::setMeshVertCount(unsigned int count) {
     if (mask.isInitialized())
         mask.resize(count, 0.0f);
     influenceWeightList.setNumVerts(count);
+}
+
+void SkinLayer::initializeFromSkinCluster() {
+    VRDL2_ASSERT(influenceWeightList.getNumVerts() == manager.getMeshVertCount());
+    if (!manager.hasSkinCluster())
+        return;
+    SkinClusterInfo(manager.getSkinCluster()).readSkinClusterWeights(*this);
+    wholeLayerChanged(VertexRange::CHANGE_ALL);
 }
 
 // ---- undoable edits

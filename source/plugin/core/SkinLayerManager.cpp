@@ -2,12 +2,16 @@
 
 #include "core/FlushUpdates.h"
 #include "core/assertions.h"
+#include "core/statusChecks.h"
 
 #include <maya/MDagPath.h>
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
+#include <maya/MFnGeometryFilter.h>
+#include <maya/MFnMesh.h>
 #include <maya/MIntArray.h>
 #include <maya/MMatrix.h>
+#include <maya/MObjectArray.h>
 #include <maya/MPlug.h>
 
 #include <utility>
@@ -42,6 +46,8 @@ std::unique_ptr<SkinLayer> SkinLayerManager::removeLayer(std::int32_t id) {
         return nullptr;
     std::unique_ptr<SkinLayer> layer = std::move(found->second);
     layers.erase(found);
+    if (currentLayer == layer.get())
+        currentLayer = nullptr;
     return layer;
 }
 
@@ -72,6 +78,40 @@ void SkinLayerManager::setMeshVertCount(unsigned int count) {
     meshVertCount = count;
     for (auto& entry : layers)
         entry.second->setMeshVertCount(count);
+}
+
+void SkinLayerManager::setInputMesh(const MObject& mesh) {
+    inputMesh = mesh;
+    MStatus status;
+    const MFnMesh meshFn(mesh, &status);
+    CHECK_STATUS("could not read mesh for SkinLayerManager::setInputMesh", status);
+    const int count = meshFn.numVertices(&status);
+    CHECK_STATUS("could not read mesh for SkinLayerManager::setInputMesh", status);
+    // Stored layer data made for another vertex count cannot be applied to this mesh: every row
+    // and index would be off. The count stays; the caller decides whether to stay bound.
+    if (meshVertCount != 0 && meshVertCount != static_cast<unsigned int>(count)) {
+        MString message;
+        message.format("Vardel: the layer data was made for a mesh of ^1s vertices, but the mesh "
+                       "has ^2s vertices",
+                       MString() + meshVertCount, MString() + count);
+        throwStatusException(message, MS::kInvalidParameter);
+    }
+    setMeshVertCount(static_cast<unsigned int>(count));
+    neighbourTable.initialize(mesh);
+}
+
+void SkinLayerManager::setSkinCluster(const MObject& skinCluster) {
+    this->skinCluster = skinCluster;
+    MObjectArray inputs;
+    MFnGeometryFilter(skinCluster).getInputGeometry(inputs);
+    try {
+        setInputMesh(inputs.length() > 0 ? inputs[0] : MObject());
+    } catch (const StatusException&) {
+        // A manager that cannot describe the mesh must not write into its skin cluster.
+        this->skinCluster = MObject();
+        throw;
+    }
+    flattener.detectWriteMode();
 }
 
 MStatus SkinLayerManager::getOutputMeshPath(MDagPath& path) const {

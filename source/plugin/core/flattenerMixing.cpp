@@ -79,9 +79,10 @@ void addLayerWeightsToParent(float opacity, const InfluenceWeightsMap& selfWeigh
 
     // Columns past the mapped ones hold 0, so summing over the capacity is exact.
     const float weightSum = Normalization::rowSum(childRow, selfWeights.getNumInfluences());
-    VRDL2_ASSERT(Normalization::isNormalized(weightSum));
+    using Normalization::isNormalized;
+    VRDL2_ASSERT(isNormalized(weightSum));
     const float parentWeightSum = Normalization::rowSum(parentRow, parentColumns);
-    VRDL2_ASSERT(Normalization::isNormalized(parentWeightSum));
+    VRDL2_ASSERT(isNormalized(parentWeightSum));
 
     const bool parentEmpty = !(parentWeightSum > EMPTY_ROW_SUM);
     if (!parentEmpty) {
