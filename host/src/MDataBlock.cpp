@@ -120,7 +120,7 @@ MStatus MDataBlock::setClean(const MPlug& plug) {
     PlugPath path;
     if (!pathOf(*node, plug, path))
         return kNotOfNode;
-    node->setDirty(path.attr->id, false);
+    node->markClean(*path.attr, path);
     return MS::kSuccess;
 }
 

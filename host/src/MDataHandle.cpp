@@ -203,7 +203,7 @@ MStatus MDataHandle::set(const MObject& data) {
 
 void MDataHandle::setClean() {
     if (state && state->node)
-        state->node->setDirty(state->path.attr->id, false);
+        state->node->markClean(*state->path.attr, state->path);
 }
 
 MDataHandle MDataHandle::child(const MObject& attribute) {

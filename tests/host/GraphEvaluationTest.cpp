@@ -137,6 +137,25 @@ TEST_F(Evaluation, ComputeReadsArraysThroughTheDataBlock) {
     EXPECT_EQ(output.asString(), MString("moved'*2"));
 }
 
+TEST_F(Evaluation, ElementsOfAComputedArrayAreCleanedOneByOne) {
+    const MObject deformer = create("testDeformer");
+    MPlug input = plugOf(deformer, TestDeformer::input);
+    for (unsigned int i = 0; i < 2; ++i)
+        input.elementByLogicalIndex(i).child(0).setString(i == 0 ? "a" : "b");
+    const MPlug output = plugOf(deformer, TestDeformer::outputGeometry);
+    TestDeformer::computedOutputs = 0;
+    EXPECT_EQ(output.elementByLogicalIndex(0).asString(), MString("a*0"));
+    EXPECT_EQ(output.elementByLogicalIndex(1).asString(), MString("b*0"));
+    EXPECT_EQ(output.elementByLogicalIndex(0).asString(), MString("a*0"));
+    EXPECT_EQ(TestDeformer::computedOutputs, 2);
+    // A change after some elements were computed makes all of them dirty again.
+    input.elementByLogicalIndex(1).child(0).setString("c");
+    input.elementByLogicalIndex(0).child(0).setString("d");
+    EXPECT_EQ(output.elementByLogicalIndex(1).asString(), MString("c*0"));
+    EXPECT_EQ(output.elementByLogicalIndex(0).asString(), MString("d*0"));
+    EXPECT_EQ(TestDeformer::computedOutputs, 4);
+}
+
 TEST_F(Evaluation, WorldMatricesFollowTheParents) {
     const MObject parent = createDag("testTransform", "parent");
     const MObject child = createDag("testTransform", "child", parent);

@@ -30,6 +30,7 @@ MObject TestNode::a, TestNode::b, TestNode::sum, TestNode::label, TestNode::poin
 int TestNode::computeCount = 0;
 MObject TestTransform::translate;
 MObject TestMesh::inMesh, TestMesh::outMesh;
+int TestDeformer::computedOutputs = 0;
 MObject TestDeformer::input, TestDeformer::inputGeometry, TestDeformer::outputGeometry,
     TestDeformer::matrix, TestDeformer::weightList, TestDeformer::weights;
 
@@ -119,13 +120,17 @@ public:
         MArrayDataHandle inputs = data.inputArrayValue(TestDeformer::input);
         MArrayDataHandle outputs = data.outputArrayValue(TestDeformer::outputGeometry);
         const unsigned int influences = data.inputArrayValue(TestDeformer::matrix).elementCount();
+        // An element plug asks for that output only, as deformers compute them one by one.
         for (unsigned int i = 0; i < inputs.elementCount(); ++i) {
             inputs.jumpToArrayElement(i);
+            if (plug.isElement() && plug.logicalIndex() != inputs.elementIndex())
+                continue;
             const MString geometry =
                 inputs.inputValue().child(TestDeformer::inputGeometry).asString();
             MString deformed = geometry + "*";
             deformed += static_cast<int>(influences);
             outputs.outputElement(inputs.elementIndex()).set(deformed);
+            ++TestDeformer::computedOutputs;
         }
         data.setClean(plug);
         return MS::kSuccess;

@@ -40,6 +40,8 @@ struct TestMesh {
 // a FlatWeights storage of up to 8 influences per vertex).
 struct TestDeformer {
     static MObject input, inputGeometry, outputGeometry, matrix, weightList, weights;
+    // Output elements computed so far.
+    static int computedOutputs;
 };
 
 // Per-vertex rows of 8 influence columns in one flat float array, with a bit per existing

@@ -109,7 +109,7 @@ MStatus pullFromSource(Node& node, const Connection& connection, const PlugPath&
         return status;
     if (!value.isUnset())
         node.writeStored(path, value);
-    node.setDirty(connection.dstPath.attr->id, false);
+    node.markClean(*connection.dstPath.attr, path);
     out = value.isUnset() ? storedOrDefault(node, path) : value;
     return MS::kSuccess;
 }
@@ -117,7 +117,7 @@ MStatus pullFromSource(Node& node, const Connection& connection, const PlugPath&
 // The first level of the path whose attribute is computed and dirty, as an attribute id.
 bool dirtyComputed(const Node& node, const PlugPath& path, unsigned int& id) {
     for (const Attribute* attr = path.attr; attr != nullptr; attr = attr->parent) {
-        if (node.type.isComputed(attr->id) && node.isDirty(attr->id)) {
+        if (node.type.isComputed(attr->id) && node.isDirty(*attr, path)) {
             id = attr->id;
             return true;
         }
@@ -185,8 +185,8 @@ MStatus runCompute(Node& node, const PlugPath& path, unsigned int dirtyId) {
     if (status) {
         // Marked clean even when compute forgot to: otherwise a later change upstream would
         // stop at this still-dirty plug and never reach what was computed from it.
-        node.setDirty(dirtyId, false);
-        node.setDirty(path.attr->id, false);
+        node.markClean(*node.type.flat[dirtyId], path);
+        node.markClean(*path.attr, path);
     }
     return status;
 }
@@ -245,19 +245,14 @@ void valueChanged(Node& start, const Attribute& changed) {
         // The changed attribute itself, then what it affects.
         for (std::size_t k = 0; k <= affected.size(); ++k) {
             const unsigned int id = k == 0 ? item.id : affected[k - 1];
-            if (k != 0) {
-                if (node.isDirty(id))
-                    continue;
-                node.setDirty(id, true);
-            }
+            if (k != 0 && !node.markDirty(id))
+                continue;
             const Attribute& attr = *node.type.flat[id];
             if (node.type.isDag && isWorldMatrix(attr)) {
                 const unsigned int parentMatrixId = parentMatrixAttribute().id;
                 for (Node* child : node.children) {
-                    if (!child->isDirty(parentMatrixId)) {
-                        child->setDirty(parentMatrixId, true);
+                    if (child->markDirty(parentMatrixId))
                         work.push_back({child, parentMatrixId});
-                    }
                 }
             }
             for (const Connection& connection : node.outgoing) {
@@ -265,10 +260,8 @@ void valueChanged(Node& start, const Attribute& changed) {
                     continue;
                 Node& dst = *connection.dst;
                 const unsigned int dstId = connection.dstPath.attr->id;
-                if (dst.isDirty(dstId))
-                    continue;
-                dst.setDirty(dstId, true);
-                work.push_back({&dst, dstId});
+                if (dst.markDirty(dstId))
+                    work.push_back({&dst, dstId});
             }
         }
     }

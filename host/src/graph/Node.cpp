@@ -2,6 +2,8 @@
 
 #include "Attribute.h"
 
+#include <algorithm>
+
 namespace host_detail {
 
 Node::Node(NodeType& type)
@@ -70,6 +72,35 @@ void Node::storedIndices(const PlugPath& path, std::vector<unsigned int>& out) c
         return;
     }
     store->indices(path, out);
+}
+
+bool Node::isDirty(const Attribute& attr, const PlugPath& path) const {
+    if (!isDirty(attr.id))
+        return false;
+    const unsigned int index = path.index[attr.depth];
+    if (!attr.array || index == PlugPath::kNoIndex)
+        return true;
+    const auto clean = cleanElements.find(attr.id);
+    return clean == cleanElements.end() ||
+           !std::binary_search(clean->second.begin(), clean->second.end(), index);
+}
+
+bool Node::markDirty(unsigned int id) {
+    const bool wasWhollyDirty = isDirty(id) && cleanElements.count(id) == 0;
+    setDirty(id, true);
+    return !wasWhollyDirty;
+}
+
+void Node::markClean(const Attribute& attr, const PlugPath& path) {
+    const unsigned int index = path.index[attr.depth];
+    if (!attr.array || index == PlugPath::kNoIndex || !isDirty(attr.id)) {
+        setDirty(attr.id, false);
+        return;
+    }
+    std::vector<unsigned int>& clean = cleanElements[attr.id];
+    const auto it = std::lower_bound(clean.begin(), clean.end(), index);
+    if (it == clean.end() || *it != index)
+        clean.insert(it, index);
 }
 
 void Node::countIncoming(const Attribute& attr, int delta) {

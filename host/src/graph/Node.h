@@ -69,9 +69,19 @@ public:
     std::vector<std::uint32_t> incomingOnAttribute;
     std::vector<std::uint32_t> incomingWithin;
     void countIncoming(const Attribute& attr, int delta);
+    // Dirty state is kept per attribute, and for the elements of a dirty array attribute that
+    // were computed since, per element: computing outputGeometry[0] leaves [1] dirty.
     bool isDirty(unsigned int id) const { return (flags[id] & kDirty) != 0; }
+    // The plug's own value (its element of the attribute at path.attr) needs computing.
+    bool isDirty(const Attribute& attr, const PlugPath& path) const;
+    // Marks the whole attribute dirty; false when it was wholly dirty already (what depends
+    // on it is dirty already too).
+    bool markDirty(unsigned int id);
+    // Marks the plug clean: one element of an array attribute, else the whole attribute.
+    void markClean(const Attribute& attr, const PlugPath& path);
     void setDirty(unsigned int id, bool dirty) {
         flags[id] = dirty ? (flags[id] | kDirty) : (flags[id] & ~kDirty);
+        cleanElements.erase(id);
     }
 
     std::vector<Connection> incoming;
@@ -104,6 +114,7 @@ public:
 private:
     std::vector<std::unique_ptr<AttributeStorage>> storages;
     std::map<std::pair<unsigned int, unsigned int>, std::unique_ptr<ReferenceCache>> references;
+    std::map<unsigned int, std::vector<unsigned int>> cleanElements; // sorted per attribute
 };
 
 Node* nodeOf(const MObject& object);
