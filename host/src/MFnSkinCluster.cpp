@@ -1,5 +1,6 @@
 #include <maya/MFnSkinCluster.h>
 
+#include "geometry/meshShapeOf.h"
 #include "graph/ComponentImpl.h"
 #include "graph/Node.h"
 #include "mesh/MeshDataImpl.h"
@@ -48,12 +49,14 @@ struct WeightTarget {
     VertexSet vertices;
 };
 
-// The vertex count of the geometry the skin cluster deforms into the shape: the input
-// geometry of the same index (reading it does not run the deformation).
+// The vertex count of the geometry the skin cluster deforms into the shape (or the shape
+// below a transform): the input geometry of the same index (reading it does not run the
+// deformation).
 MStatus vertexCountFor(const MFnSkinCluster& fn, const MObject& skinCluster, const MDagPath& shape,
                        unsigned int& count) {
     MStatus status;
-    const unsigned int index = fn.indexForOutputShape(shape.node(), &status);
+    const unsigned int index =
+        fn.indexForOutputShape(host_detail::meshShapeOf(shape.node()), &status);
     if (!status)
         return status;
     MPlug input(skinCluster, host_detail::GeometryFilterAttributes::inputGeometry);

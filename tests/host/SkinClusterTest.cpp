@@ -306,6 +306,11 @@ TEST_F(SkinClusterTest, PlugWritesAndBulkWritesSeeTheSameStorage) {
     MDoubleArray weights;
     ASSERT_TRUE(fn.getWeights(shapePath(), vertices({5}), 2, weights));
     EXPECT_EQ(weights[0], 0.125);
+    // The transform's path names its shape.
+    MDagPath transformPath;
+    MDagPath::getAPathTo(transform, transformPath);
+    ASSERT_TRUE(fn.getWeights(transformPath, vertices({5}), 2, weights));
+    EXPECT_EQ(weights[0], 0.125);
 
     // Removing an element through a modifier makes it read 0 and leaves the others.
     MDGModifier modifier;

@@ -12,7 +12,8 @@
 // position among the existing "matrix" elements in ascending logical order. Weight arrays
 // are vertex-major (value of component vertex j, influence k at j * influenceCount + k).
 // A components object is a mesh-vertex component; the null object or a complete component
-// stands for every vertex of the shape. The shape must be driven by the skin cluster.
+// stands for every vertex of the shape. The shape (or its transform) must be driven by the
+// skin cluster.
 class MFnSkinCluster : public MFnGeometryFilter {
 public:
     MFnSkinCluster() = default;
