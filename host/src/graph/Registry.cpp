@@ -202,6 +202,13 @@ MStatus Registry::removeDataType(const MTypeId& id) {
     return MS::kSuccess;
 }
 
+std::vector<const DataTypeRecord*> Registry::dataTypeRecords() const {
+    std::vector<const DataTypeRecord*> out;
+    for (const auto& record : dataTypes)
+        out.push_back(record.get());
+    return out;
+}
+
 CommandRecord* Registry::findCommand(const std::string& name) {
     const auto it = commandTable.find(name);
     return it == commandTable.end() ? nullptr : &it->second;

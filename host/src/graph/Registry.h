@@ -91,6 +91,8 @@ public:
     DataTypeRecord* findDataType(const MTypeId& id);
     MStatus addDataType(const DataTypeRecord& record);
     MStatus removeDataType(const MTypeId& id);
+    // Every registered data type, in registration order.
+    std::vector<const DataTypeRecord*> dataTypeRecords() const;
 
     CommandRecord* findCommand(const std::string& name);
     MStatus addCommand(const CommandRecord& record);

@@ -1,0 +1,260 @@
+#include "PluginLoader.h"
+
+#include "../commands/UndoQueue.h"
+#include "../graph/Registry.h"
+#include "../graph/Scene.h"
+
+#include <maya/MDGModifier.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <sys/stat.h>
+
+namespace host_plugins {
+
+namespace {
+
+using EntryPoint = MStatus (*)(MObject);
+
+struct LoadedPlugin {
+    std::string name;
+    std::string path;
+    void* library = nullptr;
+    MObject object;
+    EntryPoint uninitialize = nullptr;
+};
+
+std::vector<LoadedPlugin>& loaded() {
+    static std::vector<LoadedPlugin> plugins;
+    return plugins;
+}
+
+LoadedPlugin* findLoaded(const std::string& name) {
+    for (LoadedPlugin& plugin : loaded()) {
+        if (plugin.name == name)
+            return &plugin;
+    }
+    return nullptr;
+}
+
+host_detail::PluginImpl* implOf(const LoadedPlugin& plugin) {
+    return host_detail::ObjectAccess::as<host_detail::PluginImpl>(plugin.object);
+}
+
+std::string programDirectory() {
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0)
+        return ".";
+    const std::string path(buffer, static_cast<std::size_t>(length));
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+MStatus failure(MS::MStatusCode code, const std::string& text) {
+    return MStatus(code, MString(text.c_str()));
+}
+
+// Exceptions must not cross into the host: one that escapes an entry point fails it.
+MStatus callEntryPoint(EntryPoint entry, const MObject& object) {
+    try {
+        return entry(object);
+    } catch (const std::exception& error) {
+        return failure(MS::kFailure, std::string("unexpected exception: ") + error.what());
+    } catch (...) {
+        return failure(MS::kFailure, "unexpected exception");
+    }
+}
+
+// What the plug-in still has registered, as "command X", "node type Y", ...
+std::vector<std::string> leftovers(const host_detail::PluginImpl* impl) {
+    std::vector<std::string> items;
+    host_detail::Registry& registry = host_detail::Registry::instance();
+    for (const host_detail::CommandRecord* command : registry.commands()) {
+        if (command->plugin == impl)
+            items.push_back("command " + command->name);
+    }
+    for (const host_detail::NodeType* type : registry.nodeTypes()) {
+        if (type->plugin == impl)
+            items.push_back("node type " + type->name);
+    }
+    for (const host_detail::DataTypeRecord* data : registry.dataTypeRecords()) {
+        if (data->plugin == impl)
+            items.push_back("data type " + data->name);
+    }
+    return items;
+}
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items)
+        text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+std::vector<std::shared_ptr<host_detail::Node>> nodesOfPlugin(const host_detail::PluginImpl* impl) {
+    std::vector<std::shared_ptr<host_detail::Node>> nodes;
+    for (const auto& node : host_detail::Scene::instance().nodes()) {
+        if (node->type.plugin == impl)
+            nodes.push_back(node);
+    }
+    return nodes;
+}
+
+MStatus deleteNodes(const std::vector<std::shared_ptr<host_detail::Node>>& nodes) {
+    MDGModifier modifier;
+    for (const auto& node : nodes) {
+        // A DAG parent deleted earlier in the list takes its children with it.
+        if (node->inScene)
+            modifier.deleteNode(host_detail::ObjectAccess::wrap(node.get()));
+    }
+    return modifier.doIt();
+}
+
+// Calls uninitializePlugin and closes the library when nothing of the plug-in is left
+// registered; otherwise the plug-in stays in the loaded list.
+MStatus uninitializeAndClose(std::size_t position) {
+    LoadedPlugin& plugin = loaded()[position];
+    const MStatus status = callEntryPoint(plugin.uninitialize, plugin.object);
+    if (!status)
+        return failure(status.statusCode(), "uninitializePlugin of " + plugin.name +
+                                                " failed: " + status.errorString().asChar());
+    const std::vector<std::string> remaining = leftovers(implOf(plugin));
+    if (!remaining.empty())
+        return failure(MS::kFailure,
+                       "plug-in " + plugin.name + " did not deregister: " + joined(remaining));
+    dlclose(plugin.library);
+    loaded().erase(loaded().begin() + static_cast<std::ptrdiff_t>(position));
+    return MS::kSuccess;
+}
+
+} // namespace
+
+std::string resolvePluginPath(const std::string& nameOrPath) {
+    if (nameOrPath.find('/') != std::string::npos)
+        return nameOrPath;
+    const std::string file = endsWith(nameOrPath, ".so") ? nameOrPath : nameOrPath + ".so";
+    return programDirectory() + "/" + file;
+}
+
+std::string pluginNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (endsWith(name, ".so"))
+        name.resize(name.size() - 3);
+    return name;
+}
+
+MStatus loadPlugin(const std::string& nameOrPath, std::string& name) {
+    const std::string path = resolvePluginPath(nameOrPath);
+    name = pluginNameOf(path);
+    if (name.empty())
+        return failure(MS::kInvalidParameter, "no plug-in name in '" + nameOrPath + "'");
+    if (findLoaded(name) != nullptr)
+        return MS::kSuccess;
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return failure(MS::kNotFound, "plug-in file not found: " + path);
+
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* reason = dlerror();
+        return failure(MS::kFailure, std::string("cannot load ") + path + ": " +
+                                         (reason != nullptr ? reason : "unknown reason"));
+    }
+    auto initialize = reinterpret_cast<EntryPoint>(dlsym(library, "initializePlugin"));
+    auto uninitialize = reinterpret_cast<EntryPoint>(dlsym(library, "uninitializePlugin"));
+    if (initialize == nullptr || uninitialize == nullptr) {
+        dlclose(library);
+        return failure(MS::kFailure,
+                       path + " is not a plug-in: initializePlugin or uninitializePlugin missing");
+    }
+
+    loaded().push_back(LoadedPlugin{name, path, library,
+                                    host_detail::createPluginObject(name, path), uninitialize});
+    const MStatus status = callEntryPoint(initialize, loaded().back().object);
+    if (status)
+        return status;
+    std::string text = "initializePlugin of " + name + " failed: " + status.errorString().asChar();
+    const MStatus cleanup = uninitializeAndClose(loaded().size() - 1);
+    if (!cleanup)
+        text += std::string("; the plug-in stays loaded: ") + cleanup.errorString().asChar();
+    return failure(status.statusCode(), text);
+}
+
+MStatus unloadPlugin(const std::string& name, bool force) {
+    LoadedPlugin* plugin = findLoaded(name);
+    if (plugin == nullptr)
+        return failure(MS::kNotFound, "plug-in not loaded: " + name);
+    host_commands::UndoQueue::instance().flush();
+    const auto nodes = nodesOfPlugin(implOf(*plugin));
+    if (!nodes.empty()) {
+        if (!force)
+            return failure(MS::kFailure, "cannot unload " + name + ": " +
+                                             std::to_string(nodes.size()) +
+                                             " node(s) of its types are in the scene, e.g. " +
+                                             nodes.front()->name);
+        const MStatus deleted = deleteNodes(nodes);
+        if (!deleted)
+            return deleted;
+    }
+    const std::size_t position = static_cast<std::size_t>(plugin - loaded().data());
+    return uninitializeAndClose(position);
+}
+
+bool isLoaded(const std::string& name) {
+    return findLoaded(name) != nullptr;
+}
+
+MStatus pluginInfo(const std::string& name, PluginInfo& info) {
+    const LoadedPlugin* plugin = findLoaded(name);
+    if (plugin == nullptr)
+        return failure(MS::kNotFound, "plug-in not loaded: " + name);
+    const host_detail::PluginImpl* impl = implOf(*plugin);
+    info = PluginInfo();
+    info.name = plugin->name;
+    info.path = plugin->path;
+    info.vendor = impl->vendor;
+    info.version = impl->version;
+    host_detail::Registry& registry = host_detail::Registry::instance();
+    for (const host_detail::CommandRecord* command : registry.commands()) {
+        if (command->plugin == impl)
+            info.commands.push_back(command->name);
+    }
+    for (const host_detail::NodeType* type : registry.nodeTypes()) {
+        if (type->plugin == impl)
+            info.nodeTypes.push_back(type->name);
+    }
+    for (const host_detail::DataTypeRecord* data : registry.dataTypeRecords()) {
+        if (data->plugin == impl)
+            info.dataTypes.push_back(data->name);
+    }
+    return MS::kSuccess;
+}
+
+std::vector<std::string> loadedPlugins() {
+    std::vector<std::string> names;
+    for (const LoadedPlugin& plugin : loaded())
+        names.push_back(plugin.name);
+    return names;
+}
+
+void unloadAll() {
+    host_commands::UndoQueue::instance().flush();
+    if (loaded().empty())
+        return;
+    host_detail::Scene::instance().clear();
+    for (std::size_t i = loaded().size(); i-- > 0;)
+        uninitializeAndClose(i);
+}
+
+} // namespace host_plugins
