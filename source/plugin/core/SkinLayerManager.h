@@ -33,6 +33,10 @@ public:
     SkinLayerManager(const SkinLayerManager&) = delete;
     SkinLayerManager& operator=(const SkinLayerManager&) = delete;
 
+    // The manager of the skin cluster deforming the object (a skin cluster, a skinned mesh or
+    // its transform), through its layer data node; null when there is none.
+    static SkinLayerManager* findManager(const MObject& object);
+
     // Layers. A created layer has no parent yet; callers attach it with setParent. A requested
     // id below the next id is ignored, so ids are never reused while the manager lives.
     SkinLayer* createLayer(std::int32_t requestedId);

@@ -1,0 +1,40 @@
+#pragma once
+
+// The uncompressed record of a manager's whole layer tree and settings: saving a manager into
+// it, decoding it (checked, into a StoredLayerTree) and applying a decoded tree to a manager.
+
+#include "core/StoredLayerTree.h"
+
+#include <string>
+
+class BinaryStreamReader;
+class BinaryStreamWriter;
+class SkinLayerManager;
+
+namespace LayerDataPayload {
+
+// Bounds on what stored data may ask for. Logical influence indices size lookup tables, so a
+// damaged index must not make one of gigabytes; the tree is walked recursively, so a damaged
+// child count must not nest without end; vertex indices are ints on the host side.
+constexpr unsigned int MAX_LOGICAL_INFLUENCE = 1u << 20;
+constexpr unsigned int MAX_LAYER_DEPTH = 128;
+constexpr unsigned int MAX_MESH_VERT_COUNT = 0x7fffffffu;
+
+void saveManager(SkinLayerManager& manager, BinaryStreamWriter& writer);
+
+// Reads the whole record (in the reader's version) and requires it to end exactly at the end
+// of the reader's buffer. Throws StoredDataError for anything damaged; the manager is not
+// involved at all.
+StoredLayerTree decode(BinaryStreamReader& reader);
+
+// Appends the tree's layers below the manager's root (ids in depth-first pre-order) and takes
+// over its settings, inside one update scope, so the result is mixed once. The manager's
+// vertex count must be 0 or the tree's.
+void apply(StoredLayerTree& tree, SkinLayerManager& manager);
+
+// "closestPoint", "uvSpace", "vertexId"; empty for anything else.
+std::string vertexMappingModeToString(int mode);
+// The mode named, or closestPoint for an unknown name.
+int stringToVertexMappingMode(const std::string& text);
+
+} // namespace LayerDataPayload

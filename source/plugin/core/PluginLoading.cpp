@@ -1,0 +1,62 @@
+#include "core/PluginLoading.h"
+
+#include "core/PluginApi.h"
+#include "core/SkinLayerData.h"
+#include "core/vdSkinLayerDataNode.h"
+
+#include <maya/MFnPlugin.h>
+#include <maya/MThreadPool.h>
+
+namespace PluginLoading {
+
+namespace {
+
+// Commands, the paint context, the display shape and its geometry override register between
+// the thread pool and the data type, in that order, each pushing its own removal.
+
+void registerLayerDataType(MFnPlugin& plugin) {
+    CHECK_STATUS("failed to register skin layer data type",
+                 plugin.registerData(SkinLayerData::typeName, SkinLayerData::id,
+                                     SkinLayerData::creator, MPxData::kData));
+    PluginApi::addUnregisterFunc(plugin, SkinLayerData::typeName, [](MFnPlugin& fn) {
+        return fn.deregisterData(SkinLayerData::id);
+    });
+}
+
+void registerLayerDataNode(MFnPlugin& plugin) {
+    CHECK_STATUS("failed to register layer data node",
+                 plugin.registerNode(vdSkinLayerDataNode::NODENAME, vdSkinLayerDataNode::NODEID,
+                                     vdSkinLayerDataNode::creator, vdSkinLayerDataNode::initialize,
+                                     MPxNode::kDependNode, nullptr));
+    PluginApi::addDeregisterNode<vdSkinLayerDataNode>(plugin);
+}
+
+} // namespace
+
+MStatus initialize(const MObject& pluginObject, const char* vendor) {
+    try {
+        MStatus status;
+        MFnPlugin plugin(pluginObject, vendor, PLUGIN_VERSION, "Any", &status);
+        CHECK_STATUS("failed to create plugin", status);
+        CHECK_STATUS("failed to init thread pool", MThreadPool::init());
+        registerLayerDataType(plugin);
+        registerLayerDataNode(plugin);
+    } catch (const StatusException& error) {
+        return error.getStatus();
+    }
+    return MS::kSuccess;
+}
+
+MStatus uninitialize(const MObject& pluginObject) {
+    MFnPlugin plugin(pluginObject, "Unknown", "Unknown", "Any");
+    try {
+        PluginApi::unregisterAll(plugin);
+    } catch (const StatusException& error) {
+        error.getStatus().perror("error deregistering command");
+        return error.getStatus();
+    }
+    MThreadPool::release();
+    return MS::kSuccess;
+}
+
+} // namespace PluginLoading

@@ -1,0 +1,335 @@
+#include "core/SkinLayerData.h"
+
+#include "core/BinaryStreamReader.h"
+#include "core/BinaryStreamWriter.h"
+#include "core/LayerDataPayload.h"
+#include "core/SkinLayerManager.h"
+#include "core/StoredDataError.h"
+#include "core/assertions.h"
+#include "core/base64.h"
+#include "core/statusChecks.h"
+
+#include <maya/MArgList.h>
+#include <maya/MGlobal.h>
+#include <maya/MStringArray.h>
+
+#include <snappy.h>
+
+#include <algorithm>
+#include <istream>
+#include <ostream>
+#include <string>
+
+const MTypeId SkinLayerData::id(0x115A85);
+
+namespace {
+
+const char* const MESSAGE_TOO_OLD = "format too old";
+const char* const MESSAGE_TOO_NEW =
+    "failed reading skin layer data: newer Vardel plugin version required";
+const char* const MESSAGE_DAMAGED = "failed reading skin layer data: ";
+
+// One Snappy element of at most 3 bytes copies at most 64 bytes, so no valid block expands
+// more than 22 times; a larger claim is damage, refused before allocating for it.
+constexpr std::uint64_t MAX_SNAPPY_EXPANSION = 22;
+
+// Raw bytes are read in steps of this size, so a length that promises more than the stream
+// holds costs no more memory than the stream has.
+constexpr std::size_t READ_STEP = std::size_t(16) << 20;
+
+bool readExactly(std::istream& in, unsigned int length, SimpleBuffer<char>& out) {
+    std::vector<char> bytes;
+    std::size_t done = 0;
+    while (done < length) {
+        const std::size_t step = std::min<std::size_t>(READ_STEP, length - done);
+        bytes.resize(done + step);
+        in.read(bytes.data() + done, static_cast<std::streamsize>(step));
+        if (static_cast<std::size_t>(in.gcount()) != step)
+            return false;
+        done += step;
+    }
+    out.set(bytes.data(), bytes.size());
+    return true;
+}
+
+} // namespace
+
+void* SkinLayerData::creator() {
+    return new SkinLayerData();
+}
+
+// ---- binding and loading
+
+void SkinLayerData::setValue(SkinLayerManager* newManager, RetainedLayerData* store) {
+    manager = newManager;
+    retained = store != nullptr ? store : &ownRetained;
+    loadRawData();
+}
+
+void SkinLayerData::loadRawData() {
+    if (!rawDataPending || manager == nullptr)
+        return;
+    rawDataPending = false;
+
+    const char* bytes = rawData.get();
+    std::size_t size = rawData.size;
+    SimpleBuffer<char> uncompressed;
+    if (DataVersions::isCompressed(dataVersion)) {
+        std::size_t length = 0;
+        if (!snappy::GetUncompressedLength(bytes, size, &length) ||
+            length > size * MAX_SNAPPY_EXPANSION + 64) {
+            MGlobal::displayError("failed to uncompress skin data (1)");
+            retainRawData();
+            return;
+        }
+        uncompressed.resize(length);
+        if (!snappy::RawUncompress(bytes, size, uncompressed.get())) {
+            MGlobal::displayError("failed to uncompress skin data (2)");
+            retainRawData();
+            return;
+        }
+        bytes = uncompressed.get();
+        size = length;
+    }
+
+    try {
+        if (!loadManager(*manager, bytes, size, dataVersion)) {
+            retainRawData();
+            return;
+        }
+    } catch (const StoredDataError& error) {
+        MGlobal::displayError(MString(MESSAGE_DAMAGED) + error.what());
+        retainRawData();
+        return;
+    }
+    rawData.release();
+    retained->clear();
+}
+
+void SkinLayerData::retainRawData() {
+    retained->keep(std::move(rawData), dataVersion);
+}
+
+bool SkinLayerData::loadManager(SkinLayerManager& manager, const char* bytes, std::size_t size,
+                                std::int32_t version) {
+    BinaryStreamReader reader(bytes, size, static_cast<DataVersion>(version));
+    StoredLayerTree tree = LayerDataPayload::decode(reader);
+    const unsigned int meshVertCount = manager.getMeshVertCount();
+    if (meshVertCount != 0 && meshVertCount != tree.meshVertCount) {
+        MString message;
+        message.format("the stored skin layers were made for a mesh of ^1s vertices, but the "
+                       "mesh has ^2s vertices; they are not applied and are kept unchanged in "
+                       "the scene",
+                       MString() + tree.meshVertCount, MString() + meshVertCount);
+        MGlobal::displayWarning(message);
+        return false;
+    }
+    LayerDataPayload::apply(tree, manager);
+    return true;
+}
+
+void SkinLayerData::saveManager(SkinLayerManager& manager, BinaryStreamWriter& writer) {
+    LayerDataPayload::saveManager(manager, writer);
+}
+
+// ---- reading
+
+MStatus SkinLayerData::checkVersion(std::int32_t version) const {
+    if (version < DATA_VERSION_OLDEST_READABLE) {
+        MGlobal::displayError(MESSAGE_TOO_OLD);
+        return MS::kFailure;
+    }
+    if (version > DATA_VERSION_CURRENT) {
+        MGlobal::displayError(MESSAGE_TOO_NEW);
+        return MS::kFailure;
+    }
+    return MS::kSuccess;
+}
+
+void SkinLayerData::acceptRawData(std::int32_t version, SimpleBuffer<char>&& bytes) {
+    dataVersion = version;
+    rawData = std::move(bytes);
+    rawDataPending = rawData.size != 0;
+}
+
+MStatus SkinLayerData::readBinary(std::istream& in, unsigned int length) {
+    if (length == 0)
+        return MS::kSuccess;
+    std::int32_t version = 0;
+    if (length < sizeof(version) || !in.read(reinterpret_cast<char*>(&version), sizeof(version))) {
+        MGlobal::displayError(MString(MESSAGE_DAMAGED) + "the data ends early");
+        return MS::kFailure;
+    }
+    return readBinaryDataSegment(version, in, length - sizeof(version));
+}
+
+MStatus SkinLayerData::readBinaryDataSegment(std::int32_t version, std::istream& in,
+                                             unsigned int length) {
+    const MStatus status = checkVersion(version);
+    if (!status)
+        return status;
+    SimpleBuffer<char> bytes;
+    if (!readExactly(in, length, bytes)) {
+        MGlobal::displayError(MString(MESSAGE_DAMAGED) + "the data ends early");
+        return MS::kFailure;
+    }
+    acceptRawData(version, std::move(bytes));
+    return MS::kSuccess;
+}
+
+MStatus SkinLayerData::readASCII(const MArgList& args, unsigned int& lastElement) {
+    try {
+        unsigned int index = lastElement;
+        MStatus status;
+        const int version = args.asInt(index, &status);
+        CHECK_STATUS("error reading input file", status);
+        ++index;
+        std::vector<char> bytes;
+        decodeChunks(args, index, bytes);
+        status = checkVersion(version);
+        if (!status)
+            return status;
+        SimpleBuffer<char> raw;
+        raw.set(bytes.data(), bytes.size());
+        acceptRawData(version, std::move(raw));
+        lastElement = index;
+        return MS::kSuccess;
+    } catch (const StatusException& error) {
+        MGlobal::displayError(error.getMessage());
+        return error.getStatus();
+    }
+}
+
+void SkinLayerData::decodeChunks(const MArgList& args, unsigned int& index,
+                                 std::vector<char>& out) {
+    MStatus status;
+    const int expectedSize = args.asInt(index, &status);
+    CHECK_STATUS("error reading input file", status);
+    unsigned int listIndex = index + 1;
+    const MStringArray chunks = args.asStringArray(listIndex, &status);
+    CHECK_STATUS("error reading input file", status);
+    decodeChunks(expectedSize, chunks, out);
+    // asStringArray moved past the list; the list is the last argument used.
+    index = listIndex - 1;
+}
+
+void SkinLayerData::decodeChunks(int expectedSize, const MStringArray& chunks,
+                                 std::vector<char>& out) {
+    out.clear();
+    // Sized from the text actually there, never from the count it claims.
+    std::size_t textLength = 0;
+    for (unsigned int i = 0; i < chunks.length(); ++i)
+        textLength += chunks[i].length();
+    out.reserve(textLength / 4 * 3 + 3);
+    for (unsigned int i = 0; i < chunks.length(); ++i)
+        Base64::decodeAppend(chunks[i].asChar(), chunks[i].length(), out);
+    if (expectedSize < 0 || out.size() != static_cast<std::size_t>(expectedSize))
+        throwStatusException("Error decoding binary data", MS::kInvalidParameter);
+}
+
+// ---- writing
+
+SkinLayerData::WriteBack SkinLayerData::bytesToWriteBack() {
+    loadRawData();
+    WriteBack result;
+    if (manager == nullptr) {
+        // A value read from a scene and never given to a node is written as it was read.
+        if (rawDataPending) {
+            result.active = true;
+            result.data = rawData.get();
+            result.size = rawData.size;
+            result.version = dataVersion;
+        }
+        return result;
+    }
+    if (!retained->held)
+        return result;
+    if (manager->getLayers().size() > 1) {
+        // The user has built layers since the refusal: they are what is saved now.
+        retained->clear();
+        return result;
+    }
+    result.active = true;
+    result.data = retained->bytes.get();
+    result.size = retained->bytes.size;
+    result.version = retained->version;
+    return result;
+}
+
+void SkinLayerData::compressManager(std::vector<char>& out) {
+    BinaryStreamWriter writer;
+    saveManager(*manager, writer);
+    out.resize(snappy::MaxCompressedLength(writer.size()));
+    std::size_t compressedLength = 0;
+    snappy::RawCompress(writer.data(), writer.size(), out.data(), &compressedLength);
+    out.resize(compressedLength);
+}
+
+MStatus SkinLayerData::writeBinary(std::ostream& out) {
+    const WriteBack writeBack = bytesToWriteBack();
+    const std::int32_t version = writeBack.active ? writeBack.version : DATA_VERSION_CURRENT;
+    out.write(reinterpret_cast<const char*>(&version), sizeof(version));
+    return writeBinaryDataSegment(out);
+}
+
+MStatus SkinLayerData::writeBinaryDataSegment(std::ostream& out) {
+    const WriteBack writeBack = bytesToWriteBack();
+    if (writeBack.active) {
+        out.write(writeBack.data, static_cast<std::streamsize>(writeBack.size));
+        return out ? MS::kSuccess : MS::kFailure;
+    }
+    VRDL2_ASSERT(manager != nullptr);
+    std::vector<char> compressed;
+    compressManager(compressed);
+    out.write(compressed.data(), static_cast<std::streamsize>(compressed.size()));
+    return out ? MS::kSuccess : MS::kFailure;
+}
+
+MStatus SkinLayerData::writeASCII(std::ostream& out) {
+    const WriteBack writeBack = bytesToWriteBack();
+    if (writeBack.active) {
+        out << writeBack.version << ' ';
+        encodeInChunks(writeBack.data, writeBack.size, out, CHUNK_SIZE);
+        return out ? MS::kSuccess : MS::kFailure;
+    }
+    VRDL2_ASSERT(manager != nullptr);
+    out << DATA_VERSION_CURRENT << ' ';
+    std::vector<char> compressed;
+    compressManager(compressed);
+    encodeInChunks(compressed.data(), compressed.size(), out, CHUNK_SIZE);
+    return out ? MS::kSuccess : MS::kFailure;
+}
+
+void SkinLayerData::encodeInChunks(const char* input, std::size_t size, std::ostream& out,
+                                   std::size_t chunkSize) {
+    VRDL2_ASSERT(chunkSize > 0);
+    out << size << " {";
+    if (size == 0) {
+        out << '}';
+        return;
+    }
+    for (std::size_t start = 0; start < size; start += chunkSize) {
+        const std::size_t count = std::min(chunkSize, size - start);
+        out << "\n\"" << Base64::encode(input + start, count) << '"';
+        out << (start + count < size ? ',' : '}');
+    }
+}
+
+// ---- copies
+
+void SkinLayerData::copy(const MPxData& other) {
+    const auto& source = static_cast<const SkinLayerData&>(other);
+    if (source.rawDataPending)
+        rawData.set(source.rawData);
+    else
+        rawData.release();
+    rawDataPending = source.rawDataPending;
+    dataVersion = source.dataVersion;
+    manager = source.manager;
+    if (source.retained == &source.ownRetained) {
+        ownRetained.copyFrom(source.ownRetained);
+        retained = &ownRetained;
+    } else {
+        retained = source.retained;
+    }
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+// The host data type that stores a manager's layer tree in scenes: a versioned binary record,
+// Snappy-compressed in the current version, written as raw bytes in binary scenes and as
+// base64 chunks in text scenes.
+//
+// Loading is lazy: what a scene holds is kept as raw bytes until the node hands the data its
+// manager (setValue), and is decoded then, fully, before anything is applied; data that cannot
+// be applied is refused with a message and kept (RetainedLayerData) so that saving writes it
+// back unchanged. The data object never owns the manager.
+
+#include "core/DataVersion.h"
+#include "core/RetainedLayerData.h"
+#include "core/simpleBuffer.h"
+
+#include <maya/MPxData.h>
+#include <maya/MString.h>
+#include <maya/MTypeId.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <vector>
+
+class BinaryStreamWriter;
+class MArgList;
+class MStringArray;
+class SkinLayerManager;
+
+class SkinLayerData : public MPxData {
+public:
+    static constexpr const char* typeName = "vrdl2SkinLayerDataStorage";
+    static const MTypeId id;
+    // Bytes of payload per base64 chunk in text scenes.
+    static constexpr std::size_t CHUNK_SIZE = 1024;
+
+    static void* creator();
+
+    SkinLayerData() = default;
+    ~SkinLayerData() override = default;
+
+    // Binds the data to a manager and applies pending stored data to it. Refused data goes to
+    // retained (the node's, so that its next save finds it), or to this object's own store.
+    void setValue(SkinLayerManager* manager, RetainedLayerData* retained = nullptr);
+    // Decodes pending raw data into the manager, once; refuses it with a message instead when
+    // it is damaged or does not fit the manager's mesh.
+    void loadRawData();
+
+    MStatus readASCII(const MArgList& args, unsigned int& lastElement) override;
+    MStatus readBinary(std::istream& in, unsigned int length) override;
+    MStatus writeASCII(std::ostream& out) override;
+    MStatus writeBinary(std::ostream& out) override;
+    void copy(const MPxData& other) override;
+    MTypeId typeId() const override { return id; }
+    MString name() const override { return MString(typeName); }
+
+    virtual MStatus readBinaryDataSegment(std::int32_t version, std::istream& in,
+                                          unsigned int length);
+    virtual MStatus writeBinaryDataSegment(std::ostream& out);
+
+    // The uncompressed record.
+    static void saveManager(SkinLayerManager& manager, BinaryStreamWriter& writer);
+    // Decodes the whole record, then applies it. Throws StoredDataError for damaged data
+    // (the manager is untouched then); returns false, with a warning shown and the manager
+    // untouched, when the data was made for a mesh with another vertex count.
+    static bool loadManager(SkinLayerManager& manager, const char* bytes, std::size_t size,
+                            std::int32_t version);
+
+    // Text form: the byte count, then the bytes as quoted base64 runs of chunkSize bytes in a
+    // brace list.
+    static void encodeInChunks(const char* input, std::size_t size, std::ostream& out,
+                               std::size_t chunkSize);
+    // Reads the byte count and the brace list at index (lastElement ends at the list); throws
+    // StatusException when they are missing or do not match.
+    static void decodeChunks(const MArgList& args, unsigned int& index, std::vector<char>& out);
+    static void decodeChunks(int expectedSize, const MStringArray& chunks, std::vector<char>& out);
+
+    // State, for callers that inspect what a value holds.
+    SkinLayerManager* getManager() const { return manager; }
+    bool isRawDataPending() const { return rawDataPending; }
+    std::int32_t getDataVersion() const { return dataVersion; }
+
+private:
+    // Takes raw bytes of a checked version; pending when there are any.
+    void acceptRawData(std::int32_t version, SimpleBuffer<char>&& bytes);
+    MStatus checkVersion(std::int32_t version) const;
+    // Refused data moves to the retained store; the manager is left alone.
+    void retainRawData();
+    struct WriteBack {
+        bool active = false;
+        const char* data = nullptr;
+        std::size_t size = 0;
+        std::int32_t version = DATA_VERSION_CURRENT;
+    };
+    // What a save writes unchanged instead of the manager: refused data while the manager holds
+    // no layers, or pending data of a value that never met a manager.
+    WriteBack bytesToWriteBack();
+    // The compressed record of the manager.
+    void compressManager(std::vector<char>& out);
+
+    SkinLayerManager* manager = nullptr;
+    SimpleBuffer<char> rawData;
+    std::int32_t dataVersion = DATA_VERSION_CURRENT;
+    bool rawDataPending = false;
+    RetainedLayerData* retained = &ownRetained;
+    RetainedLayerData ownRetained;
+};

@@ -1,0 +1,186 @@
+#include "core/vdSkinLayerDataNode.h"
+
+#include "core/SkinLayerData.h"
+#include "core/Utils.h"
+#include "core/assertions.h"
+#include "core/statusChecks.h"
+
+#include <maya/MDataBlock.h>
+#include <maya/MDataHandle.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnGeometryFilter.h>
+#include <maya/MFnMessageAttribute.h>
+#include <maya/MFnPluginData.h>
+#include <maya/MFnStringData.h>
+#include <maya/MFnTypedAttribute.h>
+#include <maya/MObjectArray.h>
+#include <maya/MPlug.h>
+#include <maya/MPlugArray.h>
+#include <maya/MSelectionList.h>
+
+const MTypeId vdSkinLayerDataNode::NODEID(0x115A84);
+
+MObject vdSkinLayerDataNode::attrData;
+MObject vdSkinLayerDataNode::attrInfluenceMappingOptions;
+MObject vdSkinLayerDataNode::attrSkinCluster;
+
+void* vdSkinLayerDataNode::creator() {
+    return new vdSkinLayerDataNode();
+}
+
+MStatus vdSkinLayerDataNode::initialize() {
+    try {
+        MStatus status;
+        MFnTypedAttribute typed;
+        attrData = typed.create("layerData", "ld", SkinLayerData::id, MObject::kNullObj, &status);
+        CHECK_STATUS("problem adding data attribute to node", status);
+        typed.setStorable(true);
+        typed.setConnectable(false);
+        // Reads and writes go through the node: saving serializes the live manager, loading
+        // hands the stored bytes to it.
+        typed.setInternal(true);
+        CHECK_STATUS("problem adding data attribute to node", addAttribute(attrData));
+
+        MFnStringData emptyString;
+        attrInfluenceMappingOptions = typed.create(
+            "influenceMappingOptions", "imo", MFnData::kString, emptyString.create(""), &status);
+        CHECK_STATUS("problem adding influenceMappingOptions attribute to node", status);
+        typed.setStorable(true);
+        typed.setConnectable(false);
+        typed.setKeyable(false);
+        CHECK_STATUS("problem adding influenceMappingOptions attribute to node",
+                     addAttribute(attrInfluenceMappingOptions));
+
+        MFnMessageAttribute message;
+        attrSkinCluster = message.create("skinCluster", "sc", &status);
+        CHECK_STATUS("problem adding skin cluster attribute to node", status);
+        message.setConnectable(true);
+        CHECK_STATUS("problem adding skin cluster attribute to node",
+                     addAttribute(attrSkinCluster));
+    } catch (const StatusException& error) {
+        error.getStatus().perror(error.getMessage());
+        return error.getStatus();
+    }
+    return MS::kSuccess;
+}
+
+void vdSkinLayerDataNode::postConstructor() {
+    // The node is the layers' only home: losing its connection must not delete it.
+    setExistWithoutInConnections(true);
+    setExistWithoutOutConnections(true);
+}
+
+MStatus vdSkinLayerDataNode::compute(const MPlug& plug, MDataBlock& data) {
+    data.setClean(plug);
+    return MS::kSuccess;
+}
+
+bool vdSkinLayerDataNode::getInternalValue(const MPlug& plug, MDataHandle& handle) {
+    if (plug != attrData)
+        return MPxNode::getInternalValue(plug, handle);
+    MStatus status;
+    MFnPluginData fn;
+    const MObject value = fn.create(SkinLayerData::id, &status);
+    if (!status)
+        return false;
+    auto* data = static_cast<SkinLayerData*>(fn.data());
+    data->setValue(&manager, &retained);
+    handle.set(value);
+    return true;
+}
+
+bool vdSkinLayerDataNode::setInternalValue(const MPlug& plug, const MDataHandle& handle) {
+    if (plug != attrData)
+        return MPxNode::setInternalValue(plug, handle);
+    MPxData* data = const_cast<MDataHandle&>(handle).asPluginData();
+    VRDL2_ASSERT(data != nullptr);
+    // Bound first when the skin cluster is already connected, so stored data made for another
+    // mesh is recognized before it is applied.
+    try {
+        getManager();
+    } catch (const StatusException&) {
+        // Left unbound; the data still loads, and binding is tried again later.
+    }
+    static_cast<SkinLayerData*>(data)->setValue(&manager, &retained);
+    return true;
+}
+
+SkinLayerManager* vdSkinLayerDataNode::getManager() {
+    if (!manager.hasSkinCluster())
+        initManager(manager, thisMObject());
+    return &manager;
+}
+
+void vdSkinLayerDataNode::initManager(SkinLayerManager& manager, const MObject& node) {
+    MStatus status;
+    const MPlug plug(node, attrSkinCluster);
+    MPlugArray sources;
+    plug.connectedTo(sources, true, false, &status);
+    CHECK_STATUS("could not get connections from skin cluster", status);
+    if (sources.length() != 1)
+        return;
+    const MObject skinCluster = sources[0].node();
+    if (!skinCluster.hasFn(MFn::kSkinClusterFilter))
+        return;
+
+    MObjectArray outputs;
+    status = MFnGeometryFilter(skinCluster).getOutputGeometry(outputs);
+    CHECK_STATUS("get input geometry failed", status);
+    if (outputs.length() != 1 || !outputs[0].hasFn(MFn::kMesh))
+        return;
+
+    manager.setTargetMesh(outputs[0]);
+    manager.setSkinCluster(skinCluster);
+    manager.mirrorConfigurationChanged();
+}
+
+// ---- lookups
+
+vdSkinLayerDataNode* vdSkinLayerDataNode::getNodeForSkinCluster(const MObject& skinCluster) {
+    MStatus status;
+    const MPlug message = MFnDependencyNode(skinCluster).findPlug("message", false, &status);
+    if (!status)
+        return nullptr;
+    MPlugArray destinations;
+    message.connectedTo(destinations, false, true, &status);
+    if (!status)
+        return nullptr;
+    for (unsigned int i = 0; i < destinations.length(); ++i) {
+        const MFnDependencyNode fn(destinations[i].node());
+        if (fn.typeId() != NODEID)
+            continue;
+        return dynamic_cast<vdSkinLayerDataNode*>(fn.userNode(&status));
+    }
+    return nullptr;
+}
+
+MObject vdSkinLayerDataNode::findCandidateSkinCluster(const MObject& object) {
+    return Utils::findSkinCluster(object);
+}
+
+MObject vdSkinLayerDataNode::findCandidateSkinCluster(const MSelectionList& selection,
+                                                      unsigned int count) {
+    const unsigned int available = selection.length();
+    for (unsigned int i = 0; i < count && i < available; ++i) {
+        MObject node;
+        if (!selection.getDependNode(i, node))
+            continue;
+        const MObject skinCluster = findCandidateSkinCluster(node);
+        if (!skinCluster.isNull())
+            return skinCluster;
+    }
+    return MObject();
+}
+
+vdSkinLayerDataNode* vdSkinLayerDataNode::getNodeFromObject(const MObject& object) {
+    const MObject skinCluster = findCandidateSkinCluster(object);
+    if (skinCluster.isNull())
+        return nullptr;
+    return getNodeForSkinCluster(skinCluster);
+}
+
+// Declared with the manager; lives here because it is a lookup through the node.
+SkinLayerManager* SkinLayerManager::findManager(const MObject& object) {
+    vdSkinLayerDataNode* node = vdSkinLayerDataNode::getNodeFromObject(object);
+    return node == nullptr ? nullptr : node->getManager();
+}

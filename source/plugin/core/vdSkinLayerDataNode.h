@@ -1,0 +1,59 @@
+#pragma once
+
+// The dependency node that gives a skin cluster its layers: it owns the skin cluster's layer
+// manager for its whole life, is connected from the skin cluster's "message", and stores the
+// layer tree in the scene through its internal "layerData" attribute.
+//
+// Commands reach a manager from whatever the user named or selected through this node
+// (getNodeFromObject, SkinLayerManager::findManager).
+
+#include "core/RetainedLayerData.h"
+#include "core/SkinLayerManager.h"
+
+#include <maya/MObject.h>
+#include <maya/MPxNode.h>
+#include <maya/MString.h>
+#include <maya/MTypeId.h>
+
+class MDataBlock;
+class MDataHandle;
+class MPlug;
+class MSelectionList;
+
+class vdSkinLayerDataNode : public MPxNode {
+public:
+    static constexpr const char* NODENAME = "vrdl2SkinLayerData";
+    static const MTypeId NODEID;
+
+    static MObject attrData;
+    static MObject attrInfluenceMappingOptions;
+    static MObject attrSkinCluster;
+
+    static void* creator();
+    static MStatus initialize();
+
+    void postConstructor() override;
+    MStatus compute(const MPlug& plug, MDataBlock& data) override;
+    bool getInternalValue(const MPlug& plug, MDataHandle& handle) override;
+    bool setInternalValue(const MPlug& plug, const MDataHandle& handle) override;
+
+    // The manager, bound to the connected skin cluster when it can be; a manager that cannot
+    // be bound yet is returned unbound and binding is tried again on the next call.
+    SkinLayerManager* getManager();
+    // Stored data this node refused on loading, kept for the next save.
+    const RetainedLayerData& getRetainedData() const { return retained; }
+
+    static void initManager(SkinLayerManager& manager, const MObject& node);
+
+    // The first layer data node connected from the skin cluster's "message", or null.
+    static vdSkinLayerDataNode* getNodeForSkinCluster(const MObject& skinCluster);
+    // The skin cluster deforming the object, or null.
+    static MObject findCandidateSkinCluster(const MObject& object);
+    // The first skin cluster found among the first count items of the selection, or null.
+    static MObject findCandidateSkinCluster(const MSelectionList& selection, unsigned int count);
+    static vdSkinLayerDataNode* getNodeFromObject(const MObject& object);
+
+private:
+    SkinLayerManager manager;
+    RetainedLayerData retained;
+};
