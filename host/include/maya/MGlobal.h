@@ -1,8 +1,11 @@
 #pragma once
 
+#include <maya/MDoubleArray.h>
+#include <maya/MIntArray.h>
 #include <maya/MSelectionList.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
+#include <maya/MStringArray.h>
 
 // Process-wide host services: the active selection, and messages to the user.
 class MGlobal {
@@ -28,4 +31,37 @@ public:
     static void displayInfo(const MString& text);
     static void displayWarning(const MString& text);
     static void displayError(const MString& text);
+
+    // Runs a script of the command language, synchronously. With displayEnabled the
+    // commands show their results and errors; with undoEnabled undoable commands enter the
+    // undo queue. The result forms give the last command's result, converted; a result of
+    // another kind fails the call.
+    static MStatus executeCommand(const MString& command, bool displayEnabled = false,
+                                  bool undoEnabled = false);
+    static MStatus executeCommand(const MString& command, MString& result,
+                                  bool displayEnabled = false, bool undoEnabled = false);
+    static MStatus executeCommand(const MString& command, MStringArray& result,
+                                  bool displayEnabled = false, bool undoEnabled = false);
+    static MStatus executeCommand(const MString& command, int& result, bool displayEnabled = false,
+                                  bool undoEnabled = false);
+    static MStatus executeCommand(const MString& command, MIntArray& result,
+                                  bool displayEnabled = false, bool undoEnabled = false);
+    static MStatus executeCommand(const MString& command, double& result,
+                                  bool displayEnabled = false, bool undoEnabled = false);
+    static MStatus executeCommand(const MString& command, MDoubleArray& result,
+                                  bool displayEnabled = false, bool undoEnabled = false);
+    static MString executeCommandStringResult(const MString& command, bool displayEnabled = false,
+                                              bool undoEnabled = false, MStatus* status = nullptr);
+
+    // The host's Python facility. This host has no interpreter: it records the text (see the
+    // shell's pythonLog), answers the script package's stylus pressure query, and fails
+    // anything else.
+    static MStatus executePythonCommand(const MString& command, bool displayEnabled = false,
+                                        bool undoEnabled = false);
+    static MStatus executePythonCommand(const MString& command, MString& result,
+                                        bool displayEnabled = false, bool undoEnabled = false);
+    static MString executePythonCommandStringResult(const MString& command,
+                                                    bool displayEnabled = false,
+                                                    bool undoEnabled = false,
+                                                    MStatus* status = nullptr);
 };

@@ -1,0 +1,137 @@
+#include "CommandEngine.h"
+
+#include "BuiltinCommands.h"
+#include "CommandAccess.h"
+#include "CommandResult.h"
+#include "UndoQueue.h"
+
+#include "../graph/Display.h"
+#include "../graph/Registry.h"
+#include "../script/ArgumentList.h"
+#include "../script/Parser.h"
+
+#include <maya/MPxCommand.h>
+#include <maya/MSyntax.h>
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+namespace host_commands {
+
+namespace {
+
+struct CommandSource {
+    MCreatorFunction creator = nullptr;
+    MCreateSyntaxFunction syntaxCreator = nullptr;
+    bool isContextCommand = false;
+};
+
+bool findCommand(const std::string& name, CommandSource& source) {
+    if (const BuiltinCommand* builtin = BuiltinCommands::find(name)) {
+        source = CommandSource{builtin->creator, builtin->syntaxCreator, false};
+        return true;
+    }
+    const host_detail::CommandRecord* record = host_detail::Registry::instance().findCommand(name);
+    if (record == nullptr)
+        return false;
+    source.creator = record->creator;
+    source.syntaxCreator = record->syntaxCreator;
+    source.isContextCommand = record->kind == host_detail::CommandRecord::Kind::kContextCommand;
+    return true;
+}
+
+void showError(const std::string& command, const std::string& text, const RunOptions& options) {
+    if (options.display)
+        host_detail::display(host_detail::DisplayKind::kError, command + ": " + text);
+}
+
+// Puts back the result of the command that was running when a nested command
+// started.
+class ResultScope {
+public:
+    ResultScope() : saved(std::move(host_detail::currentCommandResult())) {
+        host_detail::clearCurrentCommandResult();
+    }
+    ~ResultScope() { host_detail::currentCommandResult() = std::move(saved); }
+    ResultScope(const ResultScope&) = delete;
+    ResultScope& operator=(const ResultScope&) = delete;
+
+private:
+    host_script::ResultValue saved;
+};
+
+// doIt, with exceptions that escape a command turned into a failure instead of
+// ending the session.
+MStatus callDoIt(MPxCommand& command, const MArgList& args) {
+    try {
+        return command.doIt(args);
+    } catch (const std::exception& error) {
+        return MStatus(MS::kFailure, MString("unexpected exception: ") + error.what());
+    } catch (...) {
+        return MStatus(MS::kFailure, "unexpected exception");
+    }
+}
+
+} // namespace
+
+bool commandExists(const std::string& name) {
+    CommandSource source;
+    return findCommand(name, source);
+}
+
+MStatus runStatement(const host_script::Statement& statement, const MArgList& args,
+                     const RunOptions& options, host_script::ResultValue* result) {
+    const std::string& name = statement.command;
+    CommandSource source;
+    if (!findCommand(name, source) || source.creator == nullptr) {
+        const std::string text = "Cannot find procedure \"" + name + "\".";
+        showError(name, text, options);
+        return MStatus(MS::kNotFound, MString(text.c_str()));
+    }
+    if (source.isContextCommand) {
+        const std::string text =
+            "a tool context needs an interactive view, which this host has not";
+        showError(name, text, options);
+        return MStatus(MS::kNotImplemented, MString(text.c_str()));
+    }
+
+    std::unique_ptr<MPxCommand> command(static_cast<MPxCommand*>(source.creator()));
+    if (source.syntaxCreator != nullptr)
+        host_detail::CommandAccess::setSyntax(*command, source.syntaxCreator());
+
+    ResultScope scope;
+    const MStatus status = callDoIt(*command, args);
+    host_script::ResultValue& produced = host_detail::currentCommandResult();
+    if (!status) {
+        showError(name, status.errorString().asChar(), options);
+        return status;
+    }
+    if (options.display && host_script::hasResult(produced))
+        host_detail::display(host_detail::DisplayKind::kInfo,
+                             host_script::resultLine(host_script::formatValue(produced)));
+    if (result != nullptr)
+        *result = produced;
+    if (options.undoEnabled && command->isUndoable())
+        UndoQueue::instance().push(std::move(command), statement.text);
+    return status;
+}
+
+MStatus runScript(const std::string& text, const RunOptions& options,
+                  host_script::ResultValue* result) {
+    const host_script::ParseResult parsed = host_script::parseScript(text);
+    if (!parsed.ok()) {
+        if (options.display)
+            host_detail::display(host_detail::DisplayKind::kError, parsed.error);
+        return MStatus(MS::kInvalidParameter, MString(parsed.error.c_str()));
+    }
+    MStatus status;
+    for (const host_script::Statement& statement : parsed.statements) {
+        status = runStatement(statement, host_script::toArgList(statement), options, result);
+        if (!status)
+            return status;
+    }
+    return status;
+}
+
+} // namespace host_commands
