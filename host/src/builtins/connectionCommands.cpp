@@ -7,6 +7,7 @@
 #include "../commands/BuiltinCommands.h"
 
 #include <maya/MFnDependencyNode.h>
+#include <maya/MIntArray.h>
 #include <maya/MPlugArray.h>
 
 namespace host_builtins {
@@ -112,7 +113,15 @@ private:
     static MStatus plugsNamed(const MString& name, MPlugArray& out) {
         MPlug plug;
         if (findPlug(name, plug)) {
-            out.append(plug);
+            if (!plug.isArray() || plug.isElement()) {
+                out.append(plug);
+                return MS::kSuccess;
+            }
+            // A whole array's connections are its elements'.
+            MIntArray indices;
+            plug.getExistingArrayAttributeIndices(indices);
+            for (unsigned int i = 0; i < indices.length(); ++i)
+                out.append(plug.elementByLogicalIndex(static_cast<unsigned int>(indices[i])));
             return MS::kSuccess;
         }
         MObject node;

@@ -30,8 +30,7 @@ MStatus readNumbers(const BuiltinArgs& parsed, std::vector<double>& values) {
             // Boolean words are numbers too.
             value = args.asBool(index, &status) ? 1.0 : 0.0;
             if (!status)
-                return invalid(std::string("setAttr: not a number: ") +
-                               args.asString(index).asChar());
+                return invalid(std::string("not a number: ") + args.asString(index).asChar());
         }
         values.push_back(value);
     }
@@ -39,8 +38,8 @@ MStatus readNumbers(const BuiltinArgs& parsed, std::vector<double>& values) {
 }
 
 MStatus wrongCount(const MPlug& plug, std::size_t expected, std::size_t given) {
-    return invalid(std::string("setAttr: ") + plug.name().asChar() + " takes " +
-                   std::to_string(expected) + " value(s), " + std::to_string(given) + " given");
+    return invalid(std::string(plug.name().asChar()) + " takes " + std::to_string(expected) +
+                   " value(s), " + std::to_string(given) + " given");
 }
 
 class SetAttrCommand : public ModifierCommand {
@@ -80,8 +79,7 @@ private:
     MStatus queueNumbers(const BuiltinArgs& parsed, const MPlug& plug, const MString& type) {
         const host_detail::Attribute* attr = host_detail::attributeOf(plug.attribute());
         if (attr == nullptr || (plug.isArray() && !plug.isElement()))
-            return invalid(std::string("setAttr: cannot set ") + plug.name().asChar() +
-                           " as a whole");
+            return invalid(std::string("cannot set ") + plug.name().asChar() + " as a whole");
         std::vector<double> values;
         MStatus status = readNumbers(parsed, values);
         if (!status)
@@ -97,7 +95,7 @@ private:
         default:
             break;
         }
-        return invalid(std::string("setAttr: cannot set ") + plug.name().asChar() +
+        return invalid(std::string("cannot set ") + plug.name().asChar() +
                        (type.length() > 0 ? MString(" as ") + type : MString("")).asChar());
     }
 

@@ -120,6 +120,19 @@ MStatus deleteNodes(const std::vector<std::shared_ptr<host_detail::Node>>& nodes
     return modifier.doIt();
 }
 
+// Refuses while nodes of the plug-in's types are in the scene, or deletes them when forced.
+// The nodes must be released before the plug-in deregisters their types.
+MStatus clearNodes(const LoadedPlugin& plugin, bool force) {
+    const auto nodes = nodesOfPlugin(implOf(plugin));
+    if (nodes.empty())
+        return MS::kSuccess;
+    if (!force)
+        return failure(MS::kFailure,
+                       "cannot unload " + plugin.name + ": " + std::to_string(nodes.size()) +
+                           " node(s) of its types are in the scene, e.g. " + nodes.front()->name);
+    return deleteNodes(nodes);
+}
+
 // Calls uninitializePlugin and closes the library when nothing of the plug-in is left
 // registered; otherwise the plug-in stays in the loaded list.
 MStatus uninitializeAndClose(std::size_t position) {
@@ -196,17 +209,9 @@ MStatus unloadPlugin(const std::string& name, bool force) {
     if (plugin == nullptr)
         return failure(MS::kNotFound, "plug-in not loaded: " + name);
     host_commands::UndoQueue::instance().flush();
-    const auto nodes = nodesOfPlugin(implOf(*plugin));
-    if (!nodes.empty()) {
-        if (!force)
-            return failure(MS::kFailure, "cannot unload " + name + ": " +
-                                             std::to_string(nodes.size()) +
-                                             " node(s) of its types are in the scene, e.g. " +
-                                             nodes.front()->name);
-        const MStatus deleted = deleteNodes(nodes);
-        if (!deleted)
-            return deleted;
-    }
+    const MStatus cleared = clearNodes(*plugin, force);
+    if (!cleared)
+        return cleared;
     const std::size_t position = static_cast<std::size_t>(plugin - loaded().data());
     return uninitializeAndClose(position);
 }
