@@ -15,13 +15,33 @@ Scene& Scene::instance() {
     return scene;
 }
 
-Scene::Scene() {
+namespace {
+
+std::shared_ptr<Node> makeWorld() {
     NodeType* worldType = Registry::instance().findNodeType("world");
-    worldNode = std::make_shared<Node>(*worldType);
-    worldNode->behaviour = std::make_unique<MPxNode>();
-    NodeAccess::bind(*worldNode->behaviour, worldNode.get());
-    worldNode->name = "world";
-    worldNode->inScene = true;
+    auto world = std::make_shared<Node>(*worldType);
+    world->behaviour = std::make_unique<MPxNode>();
+    NodeAccess::bind(*world->behaviour, world.get());
+    world->name = "world";
+    world->inScene = true;
+    return world;
+}
+
+} // namespace
+
+Scene::Scene() : worldNode(makeWorld()) {}
+
+void Scene::swapContents(Contents& other) {
+    if (other.world == nullptr)
+        other.world = makeWorld();
+    worldNode.swap(other.world);
+    order.swap(other.order);
+    byName.swap(other.byName);
+    std::swap(activeSelection, other.selection);
+    for (const auto& node : other.order)
+        node->inScene = false;
+    for (const auto& node : order)
+        node->inScene = true;
 }
 
 Node* Scene::find(const std::string& name) const {

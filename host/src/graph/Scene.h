@@ -49,6 +49,19 @@ public:
     // Empties the scene: every node is removed (connections broken), the selection cleared.
     void clear();
 
+    // Everything a scene holds, so that the scene can be set aside while another one is built
+    // in its place (loading a file) and put back when building fails.
+    struct Contents {
+        std::shared_ptr<Node> world;
+        std::vector<std::shared_ptr<Node>> order;
+        std::unordered_map<std::string, Node*> byName;
+        MSelectionList selection;
+    };
+    // Exchanges the scene's contents with other; contents without a world node become an
+    // empty scene with a world of its own. Nodes set aside are out of the scene (inScene)
+    // until they are swapped back.
+    void swapContents(Contents& other);
+
     MSelectionList activeSelection;
 
 private:

@@ -1,0 +1,128 @@
+// The text scene form: what it looks like, and malformed files, which fail with the line of
+// the fault and leave the current scene as it was.
+
+#include "sceneFileTestScene.h"
+
+#include "graph/Scene.h"
+
+#include <maya/MFnDependencyNode.h>
+#include <maya/MPlug.h>
+
+namespace scene_test {
+namespace {
+
+using host_scenefile::SceneFormat;
+
+TEST_F(SceneFileTest, TextScenesAreStatementsWithCompactBulkValues) {
+    buildScene();
+    MString error;
+    ASSERT_TRUE(host_scenefile::saveScene(path("s.ma"), SceneFormat::kText, error));
+    const std::string text = readFile(path("s.ma"));
+    EXPECT_EQ(text.rfind("//", 0), 0u);
+    EXPECT_NE(text.find("requires \"sceneTestPlugin\" \"2.5\";"), std::string::npos);
+    EXPECT_NE(text.find("createNode mesh -n \"pPlane1Shape\" -p \"pPlane1\";"), std::string::npos);
+    EXPECT_NE(text.find("setAttr \".t\" -type \"double3\" 0 0.5 0;"), std::string::npos);
+    EXPECT_NE(text.find("setAttr \".otp\" -type \"string\" \"elbow \\\"left\\\"\\n\";"),
+              std::string::npos);
+    EXPECT_NE(text.find("setAttr \".io\" 1;"), std::string::npos);
+    EXPECT_NE(text.find("setAttr \".i\" -type \"mesh\" 16"), std::string::npos);
+    EXPECT_NE(text.find("setAttr \".wl\" -type \"skinWeights\" 3 0 1 2 16"), std::string::npos);
+    EXPECT_NE(text.find("setAttr \".bw[3:4]\" 0.25 0.75;"), std::string::npos);
+    EXPECT_NE(text.find("setAttr \".st\" -type \"sceneTestList\" 3 1 2 3;"), std::string::npos);
+    EXPECT_NE(text.find("connectAttr \"joint1.wm[0]\" \"skinCluster1.ma[0]\";"), std::string::npos);
+    // Computed values are not saved.
+    EXPECT_EQ(text.find("\".og"), std::string::npos);
+    EXPECT_EQ(text.find("\".wm"), std::string::npos);
+}
+
+struct MalformedText {
+    const char* name;
+    const char* text;
+    int line;
+    const char* message;
+};
+
+constexpr const char* kHeader = "//scene\n";
+
+const MalformedText kMalformedTexts[] = {
+    {"UnknownStatement", "createNode transform -n \"a\";\nfoo 1;\n", 3,
+     "unknown statement \"foo\""},
+    {"SetAttrFirst", "setAttr \".t\" 1 2 3;\n", 2, "setAttr before any createNode"},
+    {"UnclosedString", "createNode transform -n \"a;\n", 2, "string is not closed"},
+    {"MissingSemicolon", "createNode transform -n \"a\"\ncreateNode transform -n \"b\";", 3,
+     "expected -n NAME or -p PARENT"},
+    {"TruncatedStatement", "createNode transform -n \"a\";\nsetAttr \".t\" -type \"double3\" 1 2",
+     3, "expected a number"},
+    {"BadNumber", "createNode transform -n \"a\";\nsetAttr \".t\" -type \"double3\" 1 x 2;", 3,
+     "expected a number"},
+    {"WrongCount", "createNode transform -n \"a\";\n\n  setAttr \".t\" -type \"double3\" 1 2;", 4,
+     "takes 3 numbers, not 2"},
+    {"UnknownType", "createNode noSuchType -n \"a\";\n", 2, "unknown node type \"noSuchType\""},
+    {"UnknownAttribute", "createNode transform -n \"a\";\nsetAttr \".nope\" 1;\n", 3,
+     "has no attribute \"nope\""},
+    {"HugeMeshCount", "createNode mesh -n \"m\";\nsetAttr \".i\" -type \"mesh\" 2000000000 0 0 0;",
+     3, "is more than the file holds"},
+    {"MeshVertexOutOfRange",
+     "createNode mesh -n \"m\";\nsetAttr \".i\" -type \"mesh\" 3 0 0 0 1 0 0 0 1 0\n"
+     " 1 3 3 0 1 7 \"map1\" 0 0;",
+     4, "polygon vertex index out of range"},
+    {"WeightColumnOutOfRange",
+     "createNode skinCluster -n \"s\";\nsetAttr \".wl\" -type \"skinWeights\" 1 0 1 0 1 4 0.5;", 3,
+     "expected a whole number from 0 to 0"},
+    {"WeightRowsOutOfOrder",
+     "createNode skinCluster -n \"s\";\nsetAttr \".wl\" -type \"skinWeights\" 1 0 2 5 0 4 0;", 3,
+     "not in ascending vertex order"},
+    {"DuplicateName", "createNode transform -n \"a\";\ncreateNode transform -n \"a\";", 3,
+     "node name \"a\" is taken"},
+    {"ConnectionToNothing", "createNode transform -n \"a\";\nconnectAttr \"a.t\" \"b.t\";", 3,
+     "no node for plug \"b.t\""},
+    {"UnclosedComment", "/* never closed\ncreateNode transform -n \"a\";", 2,
+     "comment is not closed"},
+};
+
+void PrintTo(const MalformedText& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MalformedTextScene : public SceneFileTest,
+                           public ::testing::WithParamInterface<MalformedText> {};
+
+TEST_P(MalformedTextScene, FailsWithTheLineAndKeepsTheScene) {
+    buildScene();
+    const std::string before = describeScene();
+    const std::string file = path("bad.ma");
+    writeFile(file, std::string(kHeader) + GetParam().text);
+    MString error;
+    EXPECT_FALSE(host_scenefile::openScene(file, error));
+    const std::string message = error.asChar();
+    EXPECT_EQ(message.rfind(file + " line " + std::to_string(GetParam().line) + ": ", 0), 0u)
+        << message;
+    EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
+    EXPECT_EQ(describeScene(), before);
+    EXPECT_EQ(stateOf("layers"), (std::vector<int>{1, 2, 3}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedTextScene, ::testing::ValuesIn(kMalformedTexts),
+                         [](const ::testing::TestParamInfo<MalformedText>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(SceneFileTest, TextAcceptsCommentsBooleansAndElementRanges) {
+    const std::string file = path("hand.ma");
+    writeFile(file, "/* written by hand */ createNode transform -n \"a\"; // a comment\n"
+                    "setAttr \".v\" no;\n"
+                    "createNode skinCluster -n \"s\";\n"
+                    "setAttr \".bw[2:4]\" 0.5 1 +2e-1;\n");
+    MString error;
+    ASSERT_TRUE(host_scenefile::openScene(file, error)) << error.asChar();
+    host_detail::Node* a = host_detail::Scene::instance().find("a");
+    ASSERT_NE(a, nullptr);
+    EXPECT_FALSE(MFnDependencyNode(a->handle()).findPlug("visibility", true).asBool());
+    MPlug blend =
+        MFnDependencyNode(host_detail::Scene::instance().find("s")->handle()).findPlug("bw", true);
+    ASSERT_EQ(blend.numElements(), 3u);
+    EXPECT_EQ(blend.elementByLogicalIndex(4).asDouble(), 0.2);
+}
+
+} // namespace
+} // namespace scene_test
