@@ -5,6 +5,7 @@
 #include "core/FlushUpdates.h"
 #include "core/SkinLayerManager.h"
 #include "core/VardelGlobal.h"
+#include "core/normalization.h"
 #include "core/transfer/VertexMappingMode.h"
 
 #include <maya/MIntArray.h>
@@ -132,6 +133,19 @@ void saveMirrorConfiguration(const Transfer::LocalMirrorConfiguration& config,
 
 // ---- decoding
 
+// Weights, masks, blend weights and opacities are fractions; the mixer relies on it (rows
+// summing to at most 1), so anything else, NaN included, is damage.
+bool isFraction(double value) {
+    return value >= 0.0 && value <= 1.0;
+}
+
+double readFraction(BinaryStreamReader& reader, const char* what) {
+    const double value = reader.readValue<double>();
+    if (!isFraction(value))
+        throw StoredDataError(std::string(what) + " out of range");
+    return value;
+}
+
 unsigned int readLogicalInfluence(BinaryStreamReader& reader) {
     const unsigned int logical = reader.readValue<unsigned int>();
     if (logical >= MAX_LOGICAL_INFLUENCE)
@@ -165,6 +179,7 @@ void readColumns(const std::vector<const char*>& columns, InfluenceWeightsMap& m
     const unsigned int numVerts = map.getNumVerts();
     const unsigned int stride = map.getNumInfluences();
     float* weights = map.getVertWeights();
+    bool valid = true;
     for (unsigned int first = 0; first < numVerts; first += TRANSPOSE_BLOCK) {
         const unsigned int last = std::min(numVerts, first + TRANSPOSE_BLOCK);
         for (unsigned int c = 0; c < columns.size(); ++c) {
@@ -174,10 +189,17 @@ void readColumns(const std::vector<const char*>& columns, InfluenceWeightsMap& m
                 double value;
                 std::memcpy(&value, column + static_cast<std::size_t>(v) * sizeof(double),
                             sizeof(double));
+                valid &= isFraction(value);
                 *cell = static_cast<float>(value);
             }
         }
+        // Checked while the block's rows are still in cache.
+        for (unsigned int v = first; v < last; ++v)
+            valid &= Normalization::isNormalized(
+                Normalization::rowSum(weights + static_cast<std::size_t>(v) * stride, stride));
     }
+    if (!valid)
+        throw StoredDataError("influence weights out of range");
 }
 
 void decodeWeightsMap(BinaryStreamReader& reader, unsigned int meshVertCount, StoredLayer& layer) {
@@ -213,7 +235,7 @@ void decodeLayer(BinaryStreamReader& reader, unsigned int meshVertCount, unsigne
     if (depth > 0) {
         layer.name = reader.readString();
         layer.enabled = reader.readBool();
-        layer.opacity = static_cast<float>(reader.readValue<double>());
+        layer.opacity = static_cast<float>(readFraction(reader, "an opacity"));
         decodeWeightsList(reader, meshVertCount, layer.mask);
         decodeWeightsList(reader, meshVertCount, layer.dqWeights);
         decodeWeightsMap(reader, meshVertCount, layer);
@@ -246,6 +268,8 @@ void decodePairs(BinaryStreamReader& reader,
 void decodeMirrorConfiguration(BinaryStreamReader& reader, StoredLayerTree& tree) {
     tree.hasMirrorConfiguration = true;
     tree.mirrorWidth = reader.readValue<double>();
+    if (!(tree.mirrorWidth >= 0.0 && tree.mirrorWidth <= 1e30))
+        throw StoredDataError("the mirror width is out of range");
     tree.axis = VardelGlobal::stringToAxis(reader.readString());
     tree.vertexTransferMode = stringToVertexMappingMode(reader.readString());
     std::vector<std::pair<unsigned int, unsigned int>> mapping;
@@ -324,7 +348,8 @@ StoredLayerTree decode(BinaryStreamReader& reader) {
     decodeLayer(reader, tree.meshVertCount, 0, tree.root);
     decodePairs(reader, tree.mirrorInfluenceAssociations);
     tree.influenceLimitPerVert = reader.readValue<unsigned int>();
-    tree.pruneWeightsFilterThreshold = static_cast<float>(reader.readValue<double>());
+    tree.pruneWeightsFilterThreshold =
+        static_cast<float>(readFraction(reader, "the prune threshold"));
     if (DataVersions::hasMirrorConfiguration(reader.getVersion()))
         decodeMirrorConfiguration(reader, tree);
     if (reader.remaining() != 0)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -303,6 +304,11 @@ Bytes withUint(Bytes bytes, std::size_t offset, std::uint32_t value) {
     return bytes;
 }
 
+Bytes withDouble(Bytes bytes, std::size_t offset, double value) {
+    std::memcpy(&bytes[offset], &value, sizeof(value));
+    return bytes;
+}
+
 std::vector<Damage> damagedPayloads() {
     const Bytes example = fromHex(EXAMPLE_HEX);
     return {
@@ -321,6 +327,13 @@ std::vector<Damage> damagedPayloads() {
         {"huge override count", 13, withUint(example, 68, 0x20000000u),
          "influence pairs longer than the bytes left"},
         {"huge axis text", 13, withUint(example, 92, 0x7FFFFFFFu), "text longer"},
+        {"weight above 1", 13, withDouble(example, 45, 1.5), "influence weights out of range"},
+        {"negative weight", 13, withDouble(example, 53, -0.25), "influence weights out of range"},
+        {"weight not a number", 13, withDouble(example, 45, std::nan("")),
+         "influence weights out of range"},
+        {"opacity above 1", 13, withDouble(example, 17, 2.0), "an opacity out of range"},
+        {"negative prune threshold", 13, withDouble(example, 76, -1.0),
+         "the prune threshold out of range"},
         {"compressed payload damaged", 14, Bytes("\x75\x00\x01\x02", 4),
          "failed to uncompress skin data (2)"},
         {"compressed length impossible", 14, Bytes("\xFF\xFF\xFF\xFF\x0F\x00", 6),
@@ -390,6 +403,22 @@ TEST_F(SkinLayerDataTest, AnInfluenceStoredTwiceInOneLayerIsRefused) {
     SkinLayerManager manager;
     const std::string shown = load(manager, recordOf(11, payload));
     EXPECT_NE(shown.find("influence 5 is stored twice in one layer"), std::string::npos) << shown;
+    EXPECT_EQ(manager.getLayers().size(), 1u);
+}
+
+TEST_F(SkinLayerDataTest, RowsSummingAboveOneAreRefused) {
+    // Influences 5 and 6 both at 0.75 on the only vertex.
+    const Bytes payload = fromHex(R"(
+        01 00 00 00  01 00 00 00
+        00 00 00 00  01 00 00 00  00 00 00 00 00 00 F0 3F  00 00 00 00  00 00 00 00
+        01 00 00 00  02 00 00 00
+        05 00 00 00  00 00 00 00 00 00 E8 3F
+        06 00 00 00  00 00 00 00 00 00 E8 3F
+        00 00 00  00 00 00 00
+        00 00 00 00  00 00 00 00  00 00 00 00 00 00 00 00)");
+    SkinLayerManager manager;
+    const std::string shown = load(manager, recordOf(11, payload));
+    EXPECT_NE(shown.find("influence weights out of range"), std::string::npos) << shown;
     EXPECT_EQ(manager.getLayers().size(), 1u);
 }
 

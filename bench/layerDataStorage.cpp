@@ -1,0 +1,150 @@
+// Saving and loading a manager's layer data on a million-vertex mesh: four leaf layers of 16
+// influences each (32 distinct), opacity 0.7, a mask on two. Save is serialize + compress,
+// load is read + uncompress + decode + apply (with the mix it triggers). The bound is Snappy
+// compressing and uncompressing the same payload in the same run: the ratio is Snappy's time
+// over ours (target >= 0.5, i.e. at most twice what compression alone costs).
+
+#include "core/BinaryStreamWriter.h"
+#include "core/FlushUpdates.h"
+#include "core/SkinLayerData.h"
+#include "core/SkinLayerManager.h"
+
+#include <maya/MThreadPool.h>
+
+#include <benchmark/benchmark.h>
+#include <snappy.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr unsigned int VERTICES = 1000000;
+constexpr unsigned int LAYERS = 4;
+constexpr unsigned int INFLUENCES_PER_LAYER = 16;
+
+void fillLayer(SkinLayer& layer, unsigned int firstInfluence, unsigned int seed) {
+    InfluenceWeightsMap& map = layer.influenceWeightList;
+    map.reserveInfluenceMappingMemory(INFLUENCES_PER_LAYER, false);
+    for (unsigned int i = 0; i < INFLUENCES_PER_LAYER; ++i)
+        map.addInfluenceMapping(firstInfluence + i);
+    for (unsigned int v = 0; v < VERTICES; ++v) {
+        float* row = map.getVertWeights(v);
+        // Four influences per vertex, varying along the mesh, rows summing to 1.
+        const unsigned int first = (v / 64 + seed) % (INFLUENCES_PER_LAYER - 3);
+        const float t = static_cast<float>(v % 1000) / 1000.0f;
+        row[first] = 0.4f * t;
+        row[first + 1] = 0.4f * (1.0f - t);
+        row[first + 2] = 0.1f;
+        row[first + 3] = 0.1f;
+    }
+}
+
+std::unique_ptr<SkinLayerManager> buildManager() {
+    auto manager = std::make_unique<SkinLayerManager>();
+    manager->setMeshVertCount(VERTICES);
+    FlushUpdates scope(*manager);
+    for (unsigned int k = 0; k < LAYERS; ++k) {
+        SkinLayer* layer = manager->createLayer(SkinLayer::UNDEFINED_LAYER_ID);
+        layer->setName("layer" + std::to_string(k));
+        layer->setParent(manager->getRootLayer(), -1);
+        fillLayer(*layer, (k % 2) * INFLUENCES_PER_LAYER, k);
+        layer->setOpacity(0.7f);
+        if (k % 2 == 1) {
+            layer->mask.resize(VERTICES, 0.0f);
+            for (unsigned int v = 0; v < VERTICES; ++v)
+                *layer->mask.getWeightPtr(v) = static_cast<float>(v % 100) / 100.0f;
+        }
+        layer->wholeLayerChanged(VertexRange::CHANGE_ALL);
+    }
+    return manager;
+}
+
+using Clock = std::chrono::steady_clock;
+
+template <typename F>
+double bestSeconds(int repeats, F&& f) {
+    double best = 1e30;
+    for (int i = 0; i < repeats; ++i) {
+        const auto start = Clock::now();
+        f();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+struct Figures {
+    double save = 0;
+    double load = 0;
+    double snappy = 0;
+    std::size_t payloadBytes = 0;
+    std::size_t storedBytes = 0;
+};
+
+Figures measure(SkinLayerManager& manager) {
+    Figures figures;
+    std::string stored;
+    figures.save = bestSeconds(3, [&] {
+        SkinLayerData data;
+        data.setValue(&manager);
+        std::ostringstream out;
+        data.writeBinary(out);
+        stored = out.str();
+    });
+    figures.storedBytes = stored.size();
+    figures.load = bestSeconds(3, [&] {
+        SkinLayerData data;
+        std::istringstream in(stored);
+        data.readBinary(in, static_cast<unsigned int>(stored.size()));
+        SkinLayerManager loaded;
+        data.setValue(&loaded);
+        benchmark::DoNotOptimize(loaded.getLayers().size());
+    });
+
+    BinaryStreamWriter writer;
+    SkinLayerData::saveManager(manager, writer);
+    figures.payloadBytes = writer.size();
+    std::unique_ptr<char[]> compressed(new char[snappy::MaxCompressedLength(writer.size())]);
+    std::unique_ptr<char[]> uncompressed(new char[writer.size()]);
+    figures.snappy = bestSeconds(3, [&] {
+        std::size_t length = 0;
+        snappy::RawCompress(writer.data(), writer.size(), compressed.get(), &length);
+        snappy::RawUncompress(compressed.get(), length, uncompressed.get());
+        benchmark::DoNotOptimize(uncompressed.get());
+    });
+    return figures;
+}
+
+void BM_LayerDataSaveLoad(benchmark::State& state) {
+    static std::unique_ptr<SkinLayerManager> manager = buildManager();
+    Figures figures;
+    for (auto _ : state)
+        figures = measure(*manager);
+    const double ours = figures.save + figures.load;
+    state.counters["save_ms"] = figures.save * 1e3;
+    state.counters["load_ms"] = figures.load * 1e3;
+    state.counters["snappy_ms"] = figures.snappy * 1e3;
+    state.counters["payload_MB"] = static_cast<double>(figures.payloadBytes) / 1e6;
+    state.counters["stored_MB"] = static_cast<double>(figures.storedBytes) / 1e6;
+    state.counters["ratio_vs_snappy"] = figures.snappy / ours;
+    std::printf("layerDataStorage: save %.1f ms, load %.1f ms, Snappy compress+uncompress "
+                "%.1f ms of the %.1f MB payload; ratio %.2f (target >= 0.5)\n",
+                figures.save * 1e3, figures.load * 1e3, figures.snappy * 1e3,
+                static_cast<double>(figures.payloadBytes) / 1e6, figures.snappy / ours);
+}
+BENCHMARK(BM_LayerDataSaveLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    MThreadPool::init();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    MThreadPool::release();
+    return 0;
+}
