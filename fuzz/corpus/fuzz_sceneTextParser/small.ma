@@ -1,0 +1,11 @@
+createNode transform -n "a";
+setAttr ".t" -type "double3" 1 2 3;
+createNode joint -n "j" -p "a";
+setAttr ".otp" -type "string" "x";
+createNode mesh -n "m" -p "a";
+setAttr ".i" -type "mesh" 3 0 0 0 1 0 0 0 1 0 1 3 3 0 1 2 "map1" 1 0.5 0.5 3 0 0 0;
+createNode skinCluster -n "s";
+setAttr ".wl" -type "skinWeights" 2 0 3 2 0 2 0 0.25 1 0.75 2 1 1 1;
+setAttr ".pm[0]" -type "matrix" 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1;
+setAttr ".bw[0:2]" 0.5 1 0;
+connectAttr "j.wm[0]" "s.ma[0]";

@@ -1,0 +1,36 @@
+// Binary scenes come from files: arbitrary bytes after the magic must neither crash the
+// reader nor make it allocate for counts the file cannot hold, and failures name an offset.
+
+#include "../host/src/scenefile/SceneBinaryReader.h"
+#include "../host/src/graph/Scene.h"
+#include "../host/src/scenefile/SceneFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void check(bool condition) {
+    if (!condition)
+        __builtin_trap();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    host_scenefile::newScene();
+    // Every input is a binary scene: the magic is put in front when it is missing.
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    if (!host_scenefile::isSceneBinary(bytes))
+        bytes.insert(0, "VRDL2SCB", 8);
+    MString error;
+    const MStatus status = host_scenefile::openSceneFromMemory(bytes, "fuzz.mb", error);
+    if (!status) {
+        check(std::string(error.asChar()).rfind("fuzz.mb offset ", 0) == 0);
+        check(host_detail::Scene::instance().nodes().empty());
+    }
+    host_scenefile::newScene();
+    return 0;
+}
