@@ -119,6 +119,20 @@ void saveLayer(const SkinLayer& layer, BinaryStreamWriter& writer) {
         saveLayer(*child, writer);
 }
 
+// An upper bound of the layer's bytes (every mapped column counted), so the payload buffer is
+// allocated once instead of being copied while it doubles.
+std::size_t estimateLayerBytes(const SkinLayer& layer) {
+    const std::size_t numVerts = layer.influenceWeightList.getNumVerts();
+    std::size_t bytes = 64 + layer.getName().size();
+    bytes += sizeof(double) * (std::size_t(layer.mask.getSize()) + layer.dqWeights.getSize());
+    if (layer.getChildren().empty())
+        bytes += (sizeof(unsigned int) + sizeof(double) * numVerts) *
+                 layer.influenceWeightList.getNumMappedInfluences();
+    for (const SkinLayer* child : layer.getChildren())
+        bytes += estimateLayerBytes(*child);
+    return bytes;
+}
+
 void saveMirrorConfiguration(const Transfer::LocalMirrorConfiguration& config,
                              BinaryStreamWriter& writer) {
     writer.writeValue(config.mirrorWidth);
@@ -304,6 +318,22 @@ void applyLayer(StoredLayer& stored, SkinLayer& parent, SkinLayerManager& manage
 
 } // namespace
 
+namespace {
+bool confirmsVertexCount(const StoredLayer& layer) {
+    if (layer.hasWeights || layer.mask.isInitialized() || layer.dqWeights.isInitialized())
+        return true;
+    for (const StoredLayer& child : layer.children) {
+        if (confirmsVertexCount(child))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+bool isVertexCountConfirmed(const StoredLayerTree& tree) {
+    return confirmsVertexCount(tree.root);
+}
+
 std::string vertexMappingModeToString(int mode) {
     switch (mode) {
     case Transfer::closestPoint:
@@ -326,6 +356,7 @@ int stringToVertexMappingMode(const std::string& text) {
 }
 
 void saveManager(SkinLayerManager& manager, BinaryStreamWriter& writer) {
+    writer.reserve(writer.size() + estimateLayerBytes(*manager.getRootLayer()) + 4096);
     writer.writeValue(manager.getMeshVertCount());
     saveLayer(*manager.getRootLayer(), writer);
     const auto& associations = manager.getMirrorInfluenceAssociations();

@@ -19,6 +19,9 @@ namespace LayerDataPayload {
 constexpr unsigned int MAX_LOGICAL_INFLUENCE = 1u << 20;
 constexpr unsigned int MAX_LAYER_DEPTH = 128;
 constexpr unsigned int MAX_MESH_VERT_COUNT = 0x7fffffffu;
+// Loading sizes the mixed weights by the vertex count. Above this, a count that no stored weight
+// array confirms is only believed when the bound mesh has it too.
+constexpr unsigned int MAX_UNCONFIRMED_VERT_COUNT = 1u << 20;
 
 void saveManager(SkinLayerManager& manager, BinaryStreamWriter& writer);
 
@@ -31,6 +34,9 @@ StoredLayerTree decode(BinaryStreamReader& reader);
 // over its settings, inside one update scope, so the result is mixed once. The manager's
 // vertex count must be 0 or the tree's.
 void apply(StoredLayerTree& tree, SkinLayerManager& manager);
+
+// True when some layer stores weights, a mask or blend weights for the tree's vertex count.
+bool isVertexCountConfirmed(const StoredLayerTree& tree);
 
 // "closestPoint", "uvSpace", "vertexId"; empty for anything else.
 std::string vertexMappingModeToString(int mode);

@@ -124,6 +124,10 @@ bool SkinLayerData::loadManager(SkinLayerManager& manager, const char* bytes, st
         MGlobal::displayWarning(message);
         return false;
     }
+    if (meshVertCount == 0 && tree.meshVertCount > LayerDataPayload::MAX_UNCONFIRMED_VERT_COUNT &&
+        !LayerDataPayload::isVertexCountConfirmed(tree))
+        throw StoredDataError("the vertex count " + std::to_string(tree.meshVertCount) +
+                              " is not confirmed by any stored weights");
     LayerDataPayload::apply(tree, manager);
     return true;
 }
