@@ -56,8 +56,11 @@ fuzz: setup
 		grep -E '^Done [0-9]+ runs' fuzz-corpus/$$name.log || tail -n 1 fuzz-corpus/$$name.log; \
 	done
 
+# The example scene built with the shell, saved in both forms and opened again; the scene
+# files land in $(BUILD_DIR)/demo.
 demo: build
-	@$(BUILD_DIR)/bin/storage_demo
+	@mkdir -p $(BUILD_DIR)/demo
+	@cd $(BUILD_DIR)/demo && $(CURDIR)/$(BUILD_DIR)/bin/vrdl2host -echo $(CURDIR)/examples/demo.script
 
 clean:
 	rm -rf build build-san-* build-release build-fuzz
