@@ -18,6 +18,11 @@ struct ParsedArguments;
 // says what is wrong (and shows nothing: the command engine reports it); the parser then
 // answers as if nothing was given.
 //
+// -q/-query and -e/-edit select the modes when the syntax enables them. A command may also
+// name one of its own flags -e (or -q): on the command line that name is the command's flag
+// when a value of the flag's kind follows it (or the other mode is already selected), and the
+// mode otherwise; the long mode names are never ambiguous in practice.
+//
 // Flag names in queries may be given with or without their dash. In query mode a flag's
 // values may be left out (unless the syntax asks for them); reading a value that was left out
 // fails.

@@ -69,7 +69,8 @@ private:
     // is common). Such a name is the command's flag when a value of its kind follows it, or
     // when the other mode is already chosen; otherwise it selects the mode.
     FlagRole roleOf(unsigned int position, int flagIndex) const {
-        const std::string_view name = flagNameWithoutDash(writtenFlag(position));
+        const std::string written = writtenFlag(position);
+        const std::string_view name = flagNameWithoutDash(written);
         FlagRole mode = FlagRole::kUnknown;
         if (syntax.queryEnabled && isModeName(name, "q", "query"))
             mode = FlagRole::kQuery;
