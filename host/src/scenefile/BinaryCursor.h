@@ -43,6 +43,8 @@ public:
     }
     template <typename T>
     void putArray(const T* values, std::size_t count) {
+        if (count == 0)
+            return;
         if (kLittleEndianHost) {
             bytes.append(reinterpret_cast<const char*>(values), count * sizeof(T));
             return;
@@ -87,6 +89,8 @@ public:
         if (count > remaining() / sizeof(T))
             return false;
         out.resize(count);
+        if (count == 0)
+            return true;
         if (kLittleEndianHost) {
             std::memcpy(out.data(), data.data() + pos, count * sizeof(T));
             pos += count * sizeof(T);
