@@ -1,17 +1,21 @@
 // getAttr PLUG [-mi] [-size]: a plug's value as the host prints it. Numbers of compounds,
 // matrices and array elements (existing elements in logical order) are flattened into one
-// list; -mi gives an array plug's existing logical indices, -size their count.
+// list; -mi gives an array plug's existing logical indices, -size their count. A value of a
+// plug-in data type shows as the tokens it writes in text scene files.
 
 #include "BuiltinArgs.h"
 #include "SceneLookup.h"
 
 #include "../commands/BuiltinCommands.h"
 #include "../graph/Attribute.h"
+#include "../graph/DataImpl.h"
 
 #include <maya/MFnMatrixData.h>
 #include <maya/MFnNumericData.h>
 #include <maya/MIntArray.h>
 #include <maya/MPxCommand.h>
+
+#include <sstream>
 
 namespace host_builtins {
 
@@ -28,6 +32,21 @@ MStatus unreadable(const MPlug& plug, const char* why) {
 }
 
 MStatus collectNumbers(const MPlug& plug, MDoubleArray& out);
+
+MStatus pluginDataText(const MPlug& plug, MString& text) {
+    MStatus status;
+    const MObject value = plug.asMObject(&status);
+    if (!status)
+        return status;
+    const auto* data = host_detail::ObjectAccess::as<host_detail::PluginDataImpl>(value);
+    if (data == nullptr || !data->data)
+        return unreadable(plug, "it holds no value");
+    std::ostringstream out;
+    if (!(status = data->data->writeASCII(out)))
+        return status;
+    text = out.str().c_str();
+    return MS::kSuccess;
+}
 
 MStatus collectElements(const MPlug& plug, MDoubleArray& out) {
     MIntArray indices;
@@ -147,6 +166,13 @@ private:
         const host_detail::Attribute* attr = host_detail::attributeOf(plug.attribute());
         MStatus status;
         if (!isWholeArray(plug) && attr != nullptr && attr->kind == AttrKind::kTyped) {
+            if (attr->dataType == MFnData::kPlugin) {
+                MString text;
+                if (!(status = pluginDataText(plug, text)))
+                    return status;
+                setResult(text);
+                return MS::kSuccess;
+            }
             if (attr->dataType != MFnData::kString)
                 return unreadable(plug, "its data has no text form");
             setResult(plug.asString(&status));

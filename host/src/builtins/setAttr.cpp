@@ -1,6 +1,7 @@
 // setAttr PLUG VALUE... [-type TYPENAME]: undoable plug writes. Numbers go to numeric plugs
 // (several to a compound's children or a multi-number value), -type "string" writes text,
-// -type "matrix" sixteen numbers, -type "double3" (and the like) a number tuple.
+// -type "matrix" sixteen numbers, -type "double3" (and the like) a number tuple, and
+// -type NAME of a plug-in data type the tokens that the type reads, as in text scene files.
 
 #include "BuiltinArgs.h"
 #include "ModifierCommand.h"
@@ -8,6 +9,8 @@
 
 #include "../commands/BuiltinCommands.h"
 #include "../graph/Attribute.h"
+#include "../graph/DataImpl.h"
+#include "../graph/Registry.h"
 
 #include <maya/MFnMatrixData.h>
 #include <maya/MFnNumericData.h>
@@ -59,6 +62,9 @@ public:
             parsed.flagString("typ", type);
         if (type == "string")
             status = queueString(parsed, plug);
+        else if (type.length() > 0 &&
+                 host_detail::Registry::instance().findDataType(type.asChar()) != nullptr)
+            status = queuePluginData(parsed, plug, type);
         else
             status = queueNumbers(parsed, plug, type);
         if (!status)
@@ -74,6 +80,27 @@ private:
         if (parsed.objectCount() != 2)
             return wrongCount(plug, 1, parsed.objectCount() - 1);
         return modifier.newPlugValueString(plug, parsed.objectString(1));
+    }
+
+    // The data type reads its own tokens; the flag must come before them.
+    MStatus queuePluginData(const BuiltinArgs& parsed, const MPlug& plug, const MString& type) {
+        const host_detail::Attribute* attr = host_detail::attributeOf(plug.attribute());
+        host_detail::DataTypeRecord* record =
+            host_detail::Registry::instance().findDataType(type.asChar());
+        if (attr == nullptr || attr->kind != AttrKind::kTyped ||
+            attr->dataType != MFnData::kPlugin || !(attr->pluginTypeId == record->id))
+            return invalid(std::string("cannot set ") + plug.name().asChar() + " as " +
+                           type.asChar());
+        MObject value = host_detail::makePluginData(record->id);
+        auto* data = host_detail::ObjectAccess::as<host_detail::PluginDataImpl>(value);
+        if (data == nullptr || !data->data)
+            return MStatus(MS::kFailure, MString("data type ") + type + " made no value");
+        unsigned int last = parsed.objectIndex(1);
+        const MStatus status = data->data->readASCII(parsed.list(), last);
+        // The data type has shown what was wrong with its tokens.
+        if (!status)
+            return MStatus(status.statusCode(), MString("cannot read the value of type ") + type);
+        return modifier.newPlugValue(plug, value);
     }
 
     MStatus queueNumbers(const BuiltinArgs& parsed, const MPlug& plug, const MString& type) {

@@ -78,13 +78,17 @@ MStatus vdSkinLayerDataNode::compute(const MPlug& plug, MDataBlock& data) {
 bool vdSkinLayerDataNode::getInternalValue(const MPlug& plug, MDataHandle& handle) {
     if (plug != attrData)
         return MPxNode::getInternalValue(plug, handle);
+    bindIgnoringFailure();
     MStatus status;
     MFnPluginData fn;
     const MObject value = fn.create(SkinLayerData::id, &status);
     if (!status)
         return false;
     auto* data = static_cast<SkinLayerData*>(fn.data());
-    data->setValue(&manager, &retained);
+    if (deferred)
+        data->copy(*deferred); // still pending: written back as it was read
+    else
+        data->setValue(&manager, &retained);
     handle.set(value);
     return true;
 }
@@ -96,19 +100,34 @@ bool vdSkinLayerDataNode::setInternalValue(const MPlug& plug, const MDataHandle&
     VRDL2_ASSERT(data != nullptr);
     // Bound first when the skin cluster is already connected, so stored data made for another
     // mesh is recognized before it is applied.
-    try {
-        getManager();
-    } catch (const StatusException&) {
-        // Left unbound; the data still loads, and binding is tried again later.
+    bindIgnoringFailure();
+    auto* stored = static_cast<SkinLayerData*>(data);
+    if (!manager.hasSkinCluster() && stored->isRawDataPending()) {
+        deferred = std::make_unique<SkinLayerData>();
+        deferred->copy(*stored);
+        return true;
     }
-    static_cast<SkinLayerData*>(data)->setValue(&manager, &retained);
+    deferred.reset();
+    stored->setValue(&manager, &retained);
     return true;
 }
 
 SkinLayerManager* vdSkinLayerDataNode::getManager() {
     if (!manager.hasSkinCluster())
         initManager(manager, thisMObject());
+    if (deferred && manager.hasSkinCluster()) {
+        const std::unique_ptr<SkinLayerData> stored = std::move(deferred);
+        stored->setValue(&manager, &retained);
+    }
     return &manager;
+}
+
+void vdSkinLayerDataNode::bindIgnoringFailure() {
+    try {
+        getManager();
+    } catch (const StatusException&) {
+        // Left unbound; binding is tried again on the next call.
+    }
 }
 
 void vdSkinLayerDataNode::initManager(SkinLayerManager& manager, const MObject& node) {

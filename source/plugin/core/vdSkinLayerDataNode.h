@@ -8,12 +8,15 @@
 // (getNodeFromObject, SkinLayerManager::findManager).
 
 #include "core/RetainedLayerData.h"
+#include "core/SkinLayerData.h"
 #include "core/SkinLayerManager.h"
 
 #include <maya/MObject.h>
 #include <maya/MPxNode.h>
 #include <maya/MString.h>
 #include <maya/MTypeId.h>
+
+#include <memory>
 
 class MDataBlock;
 class MDataHandle;
@@ -38,8 +41,11 @@ public:
     bool setInternalValue(const MPlug& plug, const MDataHandle& handle) override;
 
     // The manager, bound to the connected skin cluster when it can be; a manager that cannot
-    // be bound yet is returned unbound and binding is tried again on the next call.
+    // be bound yet is returned unbound and binding is tried again on the next call. Stored
+    // data that waited for the binding is applied once the manager is bound.
     SkinLayerManager* getManager();
+    // Stored data set while the manager could not be bound, not yet applied.
+    bool hasDeferredData() const { return deferred != nullptr; }
     // Stored data this node refused on loading, kept for the next save.
     const RetainedLayerData& getRetainedData() const { return retained; }
 
@@ -54,6 +60,11 @@ public:
     static vdSkinLayerDataNode* getNodeFromObject(const MObject& object);
 
 private:
+    void bindIgnoringFailure();
+
     SkinLayerManager manager;
     RetainedLayerData retained;
+    // While a scene loads, values are set before connections are made: stored layers wait
+    // here for the skin cluster, since only a bound manager can tell whether they fit its mesh.
+    std::unique_ptr<SkinLayerData> deferred;
 };

@@ -157,19 +157,25 @@ TEST_F(LayerDataNodeTest, SavingTwiceWithoutEditsWritesTheSameAndLoadingAppliesO
     EXPECT_EQ(save(node), saved);
 
     // A second skinned cylinder in the loaded scene; its node gets the stored bytes before
-    // it is connected, as a scene file sets values before it connects.
+    // it is connected, as a scene file sets values before it connects. The layers wait for
+    // the skin cluster, and meanwhile save as they came.
     BoundCylinder loadedCylinder;
     const MObject loadedNode = createNode();
     EXPECT_EQ(load(loadedNode, saved), "");
+    EXPECT_TRUE(userNode(loadedNode)->hasDeferredData());
+    EXPECT_EQ(userNode(loadedNode)->getManager()->getLayers().size(), 1u);
+    EXPECT_EQ(save(loadedNode), saved);
+
+    attach(loadedNode, loadedCylinder.skinCluster);
     SkinLayerManager& loaded = *userNode(loadedNode)->getManager();
+    EXPECT_TRUE(loaded.hasSkinCluster());
+    EXPECT_FALSE(userNode(loadedNode)->hasDeferredData());
     ASSERT_EQ(loaded.getLayers().size(), 3u);
     EXPECT_EQ(loaded.getLayerByID(2)->getName(), "top");
-    attach(loadedNode, loadedCylinder.skinCluster);
-    EXPECT_TRUE(userNode(loadedNode)->getManager()->hasSkinCluster());
-    EXPECT_EQ(loaded.getLayers().size(), 3u);
     EXPECT_TRUE(rowsNear(rowOf(loaded.getRootLayer()->influenceWeightList, 7),
                          rowOf(manager.getRootLayer()->influenceWeightList, 7)));
     EXPECT_EQ(save(loadedNode), saved);
+    EXPECT_EQ(userNode(loadedNode)->getManager()->getLayers().size(), 3u);
 }
 
 TEST_F(LayerDataNodeTest, StoredDataForAnotherMeshIsKeptAndSavedUnchanged) {
@@ -187,6 +193,28 @@ TEST_F(LayerDataNodeTest, StoredDataForAnotherMeshIsKeptAndSavedUnchanged) {
         << shown;
     EXPECT_EQ(userNode(node)->getManager()->getLayers().size(), 1u);
     EXPECT_TRUE(userNode(node)->getRetainedData().held);
+    EXPECT_EQ(save(node), record);
+}
+
+// A scene file connects after it sets values: the mismatch shows when the node binds.
+TEST_F(LayerDataNodeTest, StoredDataForAnotherMeshSetBeforeTheConnectionIsKept) {
+    BoundCylinder cylinder;
+    const MObject node = createNode();
+    SkinLayerManager small;
+    small.setMeshVertCount(2);
+    addLayer(small, small.getRootLayer(), "L");
+    const Bytes record = layers_test::recordOf(14, layers_test::payloadOf(small));
+    EXPECT_EQ(load(node, record), "");
+
+    attach(node, cylinder.skinCluster);
+    SkinLayerManager* bound = nullptr;
+    const std::string shown = capturedDisplay([&] { bound = userNode(node)->getManager(); });
+    SkinLayerManager& manager = *bound;
+    EXPECT_NE(shown.find("made for a mesh of 2 vertices, but the mesh has 40 vertices"),
+              std::string::npos)
+        << shown;
+    EXPECT_TRUE(manager.hasSkinCluster());
+    EXPECT_EQ(manager.getLayers().size(), 1u);
     EXPECT_EQ(save(node), record);
 }
 
