@@ -13,6 +13,17 @@ void BinaryStreamWriter::writeBytes(const void* source, std::size_t count) {
     std::memcpy(extend(count), source, count);
 }
 
+void BinaryStreamWriter::writeBlock(std::size_t count, BlockFiller fill) {
+    if (count == 0)
+        return;
+    if (!deferBlocks) {
+        fill(extend(count));
+        return;
+    }
+    deferred.push_back(DeferredBlock{length, count, std::move(fill)});
+    deferredBytes += count;
+}
+
 char* BinaryStreamWriter::extend(std::size_t count) {
     if (length + count > capacity)
         reserve(std::max(length + count, capacity * 2));

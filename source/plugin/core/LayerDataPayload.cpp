@@ -24,15 +24,21 @@ constexpr unsigned int TRANSPOSE_BLOCK = 512;
 
 // ---- saving
 
+// Widens floats into stored doubles, in a loop over flat arrays that vectorizes.
+void widen(const float* source, unsigned int count, char* destination) {
+    for (unsigned int i = 0; i < count; ++i) {
+        const double wide = source[i];
+        std::memcpy(destination + static_cast<std::size_t>(i) * sizeof(double), &wide,
+                    sizeof(double));
+    }
+}
+
 void saveWeightsList(const SkinLayerWeightList& list, BinaryStreamWriter& writer) {
     const unsigned int count = list.isInitialized() ? list.getSize() : 0;
     writer.writeValue(count);
-    char* out = writer.extend(static_cast<std::size_t>(count) * sizeof(double));
     const float* weights = list.getWeights();
-    for (unsigned int i = 0; i < count; ++i) {
-        const double wide = weights[i];
-        std::memcpy(out + static_cast<std::size_t>(i) * sizeof(double), &wide, sizeof(double));
-    }
+    writer.writeBlock(static_cast<std::size_t>(count) * sizeof(double),
+                      [weights, count](char* out) { widen(weights, count, out); });
 }
 
 // Columns holding a weight above 0 on some vertex, found in one pass over the rows.
@@ -56,7 +62,8 @@ std::vector<unsigned int> usedColumns(const InfluenceWeightsMap& map) {
 }
 
 // Writes the used columns as (logical index, numVerts doubles) records in place, block by
-// block of rows, so the rows are read once however many columns there are.
+// block of rows, so the rows are read once however many columns there are. Each column's
+// stretch is gathered from the cached rows into a contiguous scratch and widened from there.
 void writeColumns(const InfluenceWeightsMap& map, const std::vector<unsigned int>& columns,
                   char* out) {
     const unsigned int numVerts = map.getNumVerts();
@@ -67,29 +74,33 @@ void writeColumns(const InfluenceWeightsMap& map, const std::vector<unsigned int
     }
     const unsigned int stride = map.getNumInfluences();
     const float* weights = map.getVertWeights();
+    std::vector<float> scratch(TRANSPOSE_BLOCK);
     for (unsigned int first = 0; first < numVerts; first += TRANSPOSE_BLOCK) {
-        const unsigned int last = std::min(numVerts, first + TRANSPOSE_BLOCK);
+        const unsigned int count = std::min(numVerts - first, TRANSPOSE_BLOCK);
+        const float* rows = weights + static_cast<std::size_t>(first) * stride;
         for (std::size_t k = 0; k < columns.size(); ++k) {
-            char* column = out + k * recordBytes + sizeof(unsigned int);
-            const float* cell = weights + static_cast<std::size_t>(first) * stride + columns[k];
-            for (unsigned int v = first; v < last; ++v, cell += stride) {
-                const double wide = *cell;
-                std::memcpy(column + static_cast<std::size_t>(v) * sizeof(double), &wide,
-                            sizeof(double));
-            }
+            const float* cell = rows + columns[k];
+            for (unsigned int v = 0; v < count; ++v)
+                scratch[v] = cell[static_cast<std::size_t>(v) * stride];
+            widen(scratch.data(), count,
+                  out + k * recordBytes + sizeof(unsigned int) +
+                      static_cast<std::size_t>(first) * sizeof(double));
         }
     }
 }
 
 void saveWeightsMap(const InfluenceWeightsMap& map, BinaryStreamWriter& writer) {
-    const std::vector<unsigned int> columns = usedColumns(map);
+    std::vector<unsigned int> columns = usedColumns(map);
     const unsigned int numVerts = map.getNumVerts();
     writer.writeValue(numVerts);
     writer.writeValue(static_cast<unsigned int>(columns.size()));
     if (columns.empty())
         return;
     const std::size_t recordBytes = sizeof(unsigned int) + sizeof(double) * numVerts;
-    writeColumns(map, columns, writer.extend(recordBytes * columns.size()));
+    const std::size_t blockBytes = recordBytes * columns.size();
+    writer.writeBlock(blockBytes, [&map, columns = std::move(columns)](char* out) {
+        writeColumns(map, columns, out);
+    });
 }
 
 void saveEmptyWeightsMap(BinaryStreamWriter& writer) {
@@ -188,29 +199,44 @@ void decodeWeightsList(BinaryStreamReader& reader, unsigned int meshVertCount,
     }
 }
 
-// Narrows the stored columns into the map's rows, block by block of rows.
+// Narrows a stretch of a stored column into floats. Returns false when some value is not a
+// fraction; the check is folded into the same branch-free pass so the loop vectorizes.
+bool narrowFractions(const char* source, unsigned int count, float* destination) {
+    unsigned int outside = 0;
+    for (unsigned int i = 0; i < count; ++i) {
+        double value;
+        std::memcpy(&value, source + static_cast<std::size_t>(i) * sizeof(double), sizeof(double));
+        // Written so that NaN counts as outside.
+        outside |=
+            static_cast<unsigned int>(!(value >= 0.0)) | static_cast<unsigned int>(!(value <= 1.0));
+        destination[i] = static_cast<float>(value);
+    }
+    return outside == 0;
+}
+
+// Narrows the stored columns into the map's rows, block by block of rows: each column's stretch
+// is narrowed into a small contiguous scratch first (vectorized), then spread into the rows,
+// which stay in cache for the row sum check.
 void readColumns(const std::vector<const char*>& columns, InfluenceWeightsMap& map) {
     const unsigned int numVerts = map.getNumVerts();
     const unsigned int stride = map.getNumInfluences();
+    const std::size_t columnCount = columns.size();
     float* weights = map.getVertWeights();
+    std::vector<float> scratch(TRANSPOSE_BLOCK);
     bool valid = true;
     for (unsigned int first = 0; first < numVerts; first += TRANSPOSE_BLOCK) {
-        const unsigned int last = std::min(numVerts, first + TRANSPOSE_BLOCK);
-        for (unsigned int c = 0; c < columns.size(); ++c) {
-            const char* column = columns[c];
-            float* cell = weights + static_cast<std::size_t>(first) * stride + c;
-            for (unsigned int v = first; v < last; ++v, cell += stride) {
-                double value;
-                std::memcpy(&value, column + static_cast<std::size_t>(v) * sizeof(double),
-                            sizeof(double));
-                valid &= isFraction(value);
-                *cell = static_cast<float>(value);
-            }
+        const unsigned int count = std::min(numVerts - first, TRANSPOSE_BLOCK);
+        float* rows = weights + static_cast<std::size_t>(first) * stride;
+        for (std::size_t c = 0; c < columnCount; ++c) {
+            valid &= narrowFractions(columns[c] + static_cast<std::size_t>(first) * sizeof(double),
+                                     count, scratch.data());
+            float* cell = rows + c;
+            for (unsigned int v = 0; v < count; ++v)
+                cell[static_cast<std::size_t>(v) * stride] = scratch[v];
         }
-        // Checked while the block's rows are still in cache.
-        for (unsigned int v = first; v < last; ++v)
+        for (unsigned int v = 0; v < count; ++v)
             valid &= Normalization::isNormalized(
-                Normalization::rowSum(weights + static_cast<std::size_t>(v) * stride, stride));
+                Normalization::rowSum(rows + static_cast<std::size_t>(v) * stride, stride));
     }
     if (!valid)
         throw StoredDataError("influence weights out of range");
@@ -356,7 +382,8 @@ int stringToVertexMappingMode(const std::string& text) {
 }
 
 void saveManager(SkinLayerManager& manager, BinaryStreamWriter& writer) {
-    writer.reserve(writer.size() + estimateLayerBytes(*manager.getRootLayer()) + 4096);
+    if (!writer.defersBlocks())
+        writer.reserve(writer.size() + estimateLayerBytes(*manager.getRootLayer()) + 4096);
     writer.writeValue(manager.getMeshVertCount());
     saveLayer(*manager.getRootLayer(), writer);
     const auto& associations = manager.getMirrorInfluenceAssociations();

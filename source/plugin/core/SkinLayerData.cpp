@@ -3,6 +3,7 @@
 #include "core/BinaryStreamReader.h"
 #include "core/BinaryStreamWriter.h"
 #include "core/LayerDataPayload.h"
+#include "core/PayloadSource.h"
 #include "core/SkinLayerManager.h"
 #include "core/StoredDataError.h"
 #include "core/assertions.h"
@@ -16,7 +17,9 @@
 #include <snappy.h>
 
 #include <algorithm>
+#include <cstring>
 #include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -37,20 +40,65 @@ constexpr std::uint64_t MAX_SNAPPY_EXPANSION = 22;
 // holds costs no more memory than the stream has.
 constexpr std::size_t READ_STEP = std::size_t(16) << 20;
 
-bool readExactly(std::istream& in, unsigned int length, SimpleBuffer<char>& out) {
-    std::vector<char> bytes;
+// Reads length bytes in one go when the stream vouches for them (a memory or file stream
+// knows what it holds), so the payload is allocated and copied once.
+bool readAvailable(std::istream& in, unsigned int length, SimpleBuffer<char>& out) {
+    SimpleBuffer<char> bytes(length);
+    in.read(bytes.get(), static_cast<std::streamsize>(length));
+    if (static_cast<std::size_t>(in.gcount()) != length)
+        return false;
+    out = std::move(bytes);
+    return true;
+}
+
+// For streams that cannot say how much they hold: grows step by step, so a damaged length
+// costs no more memory than the stream really has.
+bool readInSteps(std::istream& in, unsigned int length, SimpleBuffer<char>& out) {
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
     std::size_t done = 0;
     while (done < length) {
         const std::size_t step = std::min<std::size_t>(READ_STEP, length - done);
-        bytes.resize(done + step);
-        in.read(bytes.data() + done, static_cast<std::streamsize>(step));
+        if (done + step > capacity) {
+            const std::size_t grown =
+                std::min<std::size_t>(length, std::max(done + step, capacity * 2));
+            std::unique_ptr<char[]> larger(new char[grown]);
+            if (done > 0)
+                std::memcpy(larger.get(), bytes.get(), done);
+            bytes = std::move(larger);
+            capacity = grown;
+        }
+        in.read(bytes.get() + done, static_cast<std::streamsize>(step));
         if (static_cast<std::size_t>(in.gcount()) != step)
             return false;
         done += step;
     }
-    out.set(bytes.data(), bytes.size());
+    out.set(bytes.get(), done);
     return true;
 }
+
+bool readExactly(std::istream& in, unsigned int length, SimpleBuffer<char>& out) {
+    if (length == 0) {
+        out.release();
+        return true;
+    }
+    const std::streamsize available = in.rdbuf() != nullptr ? in.rdbuf()->in_avail() : 0;
+    if (available >= static_cast<std::streamsize>(length))
+        return readAvailable(in, length, out);
+    return readInSteps(in, length, out);
+}
+
+// Hands Snappy's output to the host's stream as it is produced, fragment by fragment.
+class StreamSink : public snappy::Sink {
+public:
+    explicit StreamSink(std::ostream& out) : out(out) {}
+    void Append(const char* bytes, std::size_t count) override {
+        out.write(bytes, static_cast<std::streamsize>(count));
+    }
+
+private:
+    std::ostream& out;
+};
 
 } // namespace
 
@@ -260,13 +308,22 @@ SkinLayerData::WriteBack SkinLayerData::bytesToWriteBack() {
     return result;
 }
 
-void SkinLayerData::compressManager(std::vector<char>& out) {
+std::size_t SkinLayerData::compressManager(SimpleBuffer<char>& out) {
     BinaryStreamWriter writer;
     saveManager(*manager, writer);
+    // Left uninitialised: Snappy writes only the bytes it needs and the rest is never read.
     out.resize(snappy::MaxCompressedLength(writer.size()));
     std::size_t compressedLength = 0;
-    snappy::RawCompress(writer.data(), writer.size(), out.data(), &compressedLength);
-    out.resize(compressedLength);
+    snappy::RawCompress(writer.data(), writer.size(), out.get(), &compressedLength);
+    return compressedLength;
+}
+
+void SkinLayerData::compressManagerInto(std::ostream& out) {
+    BinaryStreamWriter writer(BinaryStreamWriter::DEFER_BLOCKS);
+    saveManager(*manager, writer);
+    PayloadSource source(writer);
+    StreamSink sink(out);
+    snappy::Compress(&source, &sink);
 }
 
 MStatus SkinLayerData::writeBinary(std::ostream& out) {
@@ -283,9 +340,7 @@ MStatus SkinLayerData::writeBinaryDataSegment(std::ostream& out) {
         return out ? MS::kSuccess : MS::kFailure;
     }
     VRDL2_ASSERT(manager != nullptr);
-    std::vector<char> compressed;
-    compressManager(compressed);
-    out.write(compressed.data(), static_cast<std::streamsize>(compressed.size()));
+    compressManagerInto(out);
     return out ? MS::kSuccess : MS::kFailure;
 }
 
@@ -298,9 +353,9 @@ MStatus SkinLayerData::writeASCII(std::ostream& out) {
     }
     VRDL2_ASSERT(manager != nullptr);
     out << DATA_VERSION_CURRENT << ' ';
-    std::vector<char> compressed;
-    compressManager(compressed);
-    encodeInChunks(compressed.data(), compressed.size(), out, CHUNK_SIZE);
+    SimpleBuffer<char> compressed;
+    const std::size_t length = compressManager(compressed);
+    encodeInChunks(compressed.get(), length, out, CHUNK_SIZE);
     return out ? MS::kSuccess : MS::kFailure;
 }
 

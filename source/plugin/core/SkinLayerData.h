@@ -95,8 +95,11 @@ private:
     // What a save writes unchanged instead of the manager: refused data while the manager holds
     // no layers, or pending data of a value that never met a manager.
     WriteBack bytesToWriteBack();
-    // The compressed record of the manager.
-    void compressManager(std::vector<char>& out);
+    // The compressed record of the manager, in the first bytes of out; returns their count.
+    std::size_t compressManager(SimpleBuffer<char>& out);
+    // The same bytes, written to the stream while the payload is made: the payload is never
+    // held in memory as a whole.
+    void compressManagerInto(std::ostream& out);
 
     SkinLayerManager* manager = nullptr;
     SimpleBuffer<char> rawData;
