@@ -11,6 +11,7 @@
 #include <maya/MIntArray.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -193,22 +194,33 @@ void decodeWeightsList(BinaryStreamReader& reader, unsigned int meshVertCount,
     list.resize(count, 0.0f);
     float* destination = list.getWeights();
     for (unsigned int i = 0; i < count; ++i) {
+        // Through the bits: a double loaded straight from bytes keeps this loop from vectorizing.
+        std::uint64_t bits;
+        std::memcpy(&bits, source + static_cast<std::size_t>(i) * sizeof(double), sizeof(double));
         double value;
-        std::memcpy(&value, source + static_cast<std::size_t>(i) * sizeof(double), sizeof(double));
+        std::memcpy(&value, &bits, sizeof(double));
         destination[i] = static_cast<float>(value);
     }
 }
 
 // Narrows a stretch of a stored column into floats. Returns false when some value is not a
-// fraction; the check is folded into the same branch-free pass so the loop vectorizes.
+// fraction. The check works on the bits so that it vectorizes together with the narrowing
+// (comparisons of doubles that may be NaN keep the compiler from vectorizing): a double is in
+// [0, 1] exactly when its magnitude bits are at most those of 1.0 and it is not negative, -0.0
+// aside; NaN and infinities have larger magnitudes.
 bool narrowFractions(const char* source, unsigned int count, float* destination) {
-    unsigned int outside = 0;
+    constexpr std::uint64_t ONE_BITS = 0x3FF0000000000000ull;
+    constexpr std::uint64_t MAGNITUDE_BITS = 0x7FFFFFFFFFFFFFFFull;
+    std::uint64_t outside = 0;
     for (unsigned int i = 0; i < count; ++i) {
+        std::uint64_t bits;
+        std::memcpy(&bits, source + static_cast<std::size_t>(i) * sizeof(double), sizeof(double));
+        const std::uint64_t magnitude = bits & MAGNITUDE_BITS;
+        const std::uint64_t aboveOne = ONE_BITS - magnitude;
+        const std::uint64_t negative = (0 - (bits >> 63)) & (0 - magnitude);
+        outside |= (aboveOne | negative) >> 63;
         double value;
-        std::memcpy(&value, source + static_cast<std::size_t>(i) * sizeof(double), sizeof(double));
-        // Written so that NaN counts as outside.
-        outside |=
-            static_cast<unsigned int>(!(value >= 0.0)) | static_cast<unsigned int>(!(value <= 1.0));
+        std::memcpy(&value, &bits, sizeof(double));
         destination[i] = static_cast<float>(value);
     }
     return outside == 0;
