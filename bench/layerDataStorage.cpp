@@ -5,8 +5,11 @@
 // update scope around the load and timed apart (mix_ms, not part of the ratio: bench/flattener
 // measures mixing). Building the stream's copy of the bytes and destroying the loaded manager
 // are outside the timings. The bound is Snappy compressing and uncompressing the same payload
-// in the same run: the ratio is Snappy's time over ours (target >= 0.5, i.e. save + load at most
-// twice what Snappy alone costs).
+// in the same run; the ratio is Snappy's time over ours (target >= 0.5, i.e. save + load at most
+// twice what Snappy alone costs). Two bounds are printed: Snappy into buffers allocated once and
+// reused (their pages are already mapped), and Snappy's string interface, which like a real
+// save and load puts each result into new memory; most of the gap between the two is the
+// kernel mapping fresh pages.
 
 #include "core/BinaryStreamWriter.h"
 #include "core/FlushUpdates.h"
@@ -86,6 +89,7 @@ struct Figures {
     double load = 0;
     double mix = 0;
     double snappy = 0;
+    double snappyFresh = 0;
     std::size_t payloadBytes = 0;
     std::size_t storedBytes = 0;
 };
@@ -141,6 +145,15 @@ Figures measure(SkinLayerManager& manager) {
         snappy::RawUncompress(compressed.get(), length, uncompressed.get());
         benchmark::DoNotOptimize(uncompressed.get());
     });
+    // Snappy's own string interface, which gives each result new memory, as a save (the
+    // compressed bytes) and a load (the payload) must have.
+    figures.snappyFresh = bestSeconds(3, [&] {
+        std::string packed;
+        snappy::Compress(writer.data(), writer.size(), &packed);
+        std::string unpacked;
+        snappy::Uncompress(packed.data(), packed.size(), &unpacked);
+        benchmark::DoNotOptimize(unpacked.data());
+    });
     return figures;
 }
 
@@ -156,11 +169,16 @@ void BM_LayerDataSaveLoad(benchmark::State& state) {
     state.counters["snappy_ms"] = figures.snappy * 1e3;
     state.counters["payload_MB"] = static_cast<double>(figures.payloadBytes) / 1e6;
     state.counters["stored_MB"] = static_cast<double>(figures.storedBytes) / 1e6;
-    state.counters["ratio_vs_snappy"] = figures.snappy / ours;
-    std::printf("layerDataStorage: save %.1f ms, load %.1f ms (then mix %.1f ms), Snappy "
-                "compress+uncompress %.1f ms of the %.1f MB payload; ratio %.2f (target >= 0.5)\n",
-                figures.save * 1e3, figures.load * 1e3, figures.mix * 1e3, figures.snappy * 1e3,
-                static_cast<double>(figures.payloadBytes) / 1e6, figures.snappy / ours);
+    state.counters["snappy_fresh_ms"] = figures.snappyFresh * 1e3;
+    state.counters["ratio_vs_snappy_warm"] = figures.snappy / ours;
+    state.counters["ratio_vs_snappy_fresh"] = figures.snappyFresh / ours;
+    std::printf("layerDataStorage: save %.1f ms, load %.1f ms (then mix %.1f ms) of the %.1f MB "
+                "payload\n  Snappy compress+uncompress into reused buffers %.1f ms: ratio %.2f\n"
+                "  Snappy compress+uncompress into new strings %.1f ms: ratio %.2f "
+                "(target >= 0.5)\n",
+                figures.save * 1e3, figures.load * 1e3, figures.mix * 1e3,
+                static_cast<double>(figures.payloadBytes) / 1e6, figures.snappy * 1e3,
+                figures.snappy / ours, figures.snappyFresh * 1e3, figures.snappyFresh / ours);
 }
 BENCHMARK(BM_LayerDataSaveLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
 
