@@ -4,8 +4,9 @@ namespace host_builtins {
 
 namespace {
 
-bool matches(const std::string& text, const FlagSpec& spec) {
-    return text == spec.shortName || (spec.longName != nullptr && text == spec.longName);
+bool matches(const std::string& text, const FlagDefinition& definition) {
+    return text == definition.shortName ||
+           (definition.longName != nullptr && text == definition.longName);
 }
 
 } // namespace
@@ -14,7 +15,7 @@ MStatus invalid(const std::string& text) {
     return MStatus(MS::kInvalidParameter, MString(text.c_str()));
 }
 
-MStatus BuiltinArgs::parse(const MArgList& args, std::initializer_list<FlagSpec> flags) {
+MStatus BuiltinArgs::parse(const MArgList& args, std::initializer_list<FlagDefinition> flags) {
     arguments = &args;
     uses.clear();
     objects.clear();
@@ -30,21 +31,21 @@ MStatus BuiltinArgs::parse(const MArgList& args, std::initializer_list<FlagSpec>
         const std::string name = text.substr(1);
         if (name == "q" || name == "query" || name == "e" || name == "edit")
             continue;
-        const FlagSpec* spec = nullptr;
-        for (const FlagSpec& candidate : flags) {
+        const FlagDefinition* definition = nullptr;
+        for (const FlagDefinition& candidate : flags) {
             if (matches(name, candidate))
-                spec = &candidate;
+                definition = &candidate;
         }
-        if (spec == nullptr)
+        if (definition == nullptr)
             return invalid("Invalid flag '" + text + "'");
-        const unsigned int values = query ? 0 : spec->valueCount;
+        const unsigned int values = query ? 0 : definition->valueCount;
         if (count - i - 1 < values)
             return invalid("Flag '" + text + "' needs " + std::to_string(values) + " value(s)");
         for (unsigned int v = 1; v <= values; ++v) {
             if (args.isFlag(i + v))
                 return invalid("Flag '" + text + "' needs " + std::to_string(values) + " value(s)");
         }
-        uses.push_back(Use{spec->shortName, i + 1});
+        uses.push_back(Use{definition->shortName, i + 1});
         i += values;
     }
     return MS::kSuccess;

@@ -17,7 +17,7 @@
 
 namespace host_builtins {
 
-struct FlagSpec {
+struct FlagDefinition {
     const char* shortName; // without the dash
     const char* longName;
     unsigned int valueCount;
@@ -26,7 +26,7 @@ struct FlagSpec {
 class BuiltinArgs {
 public:
     // -q/-query and -e/-edit are understood by every command that lists them.
-    MStatus parse(const MArgList& args, std::initializer_list<FlagSpec> flags);
+    MStatus parse(const MArgList& args, std::initializer_list<FlagDefinition> flags);
 
     bool isQuery() const { return query; }
     bool isEdit() const { return edit; }

@@ -16,7 +16,7 @@ namespace host_builtins {
 namespace {
 
 // Flags every primitive accepts; those a primitive has no use for are refused by it.
-const std::initializer_list<FlagSpec> kPrimitiveFlags = {
+const std::initializer_list<FlagDefinition> kPrimitiveFlags = {
     {"w", "width", 1},          {"h", "height", 1},
     {"d", "depth", 1},          {"r", "radius", 1},
     {"sx", "subdivisionsX", 1}, {"sy", "subdivisionsY", 1},
