@@ -179,30 +179,6 @@ unsigned int readLogicalInfluence(BinaryStreamReader& reader) {
     return logical;
 }
 
-void decodeWeightsList(BinaryStreamReader& reader, unsigned int meshVertCount,
-                       SkinLayerWeightList& list) {
-    const unsigned int count = reader.readValue<unsigned int>();
-    if (count == 0)
-        return;
-    // Mixing reads a mask or blend weight for every vertex of the mesh.
-    if (count != meshVertCount)
-        throw StoredDataError("a weight list holds " + std::to_string(count) +
-                              " values for a mesh of " + std::to_string(meshVertCount) +
-                              " vertices");
-    reader.requireElements(count, sizeof(double), "weight list");
-    const char* source = reader.take(static_cast<std::size_t>(count) * sizeof(double));
-    list.resize(count, 0.0f);
-    float* destination = list.getWeights();
-    for (unsigned int i = 0; i < count; ++i) {
-        // Through the bits: a double loaded straight from bytes keeps this loop from vectorizing.
-        std::uint64_t bits;
-        std::memcpy(&bits, source + static_cast<std::size_t>(i) * sizeof(double), sizeof(double));
-        double value;
-        std::memcpy(&value, &bits, sizeof(double));
-        destination[i] = static_cast<float>(value);
-    }
-}
-
 // Narrows a stretch of a stored column into floats. Returns false when some value is not a
 // fraction. The check works on the bits so that it vectorizes together with the narrowing
 // (comparisons of doubles that may be NaN keep the compiler from vectorizing): a double is in
@@ -252,6 +228,23 @@ void readColumns(const std::vector<const char*>& columns, InfluenceWeightsMap& m
     }
     if (!valid)
         throw StoredDataError("influence weights out of range");
+}
+
+void decodeWeightsList(BinaryStreamReader& reader, unsigned int meshVertCount,
+                       SkinLayerWeightList& list) {
+    const unsigned int count = reader.readValue<unsigned int>();
+    if (count == 0)
+        return;
+    // Mixing reads a mask or blend weight for every vertex of the mesh.
+    if (count != meshVertCount)
+        throw StoredDataError("a weight list holds " + std::to_string(count) +
+                              " values for a mesh of " + std::to_string(meshVertCount) +
+                              " vertices");
+    reader.requireElements(count, sizeof(double), "weight list");
+    const char* source = reader.take(static_cast<std::size_t>(count) * sizeof(double));
+    list.resize(count, 0.0f);
+    if (!narrowFractions(source, count, list.getWeights()))
+        throw StoredDataError("mask or blend weights out of range");
 }
 
 void decodeWeightsMap(BinaryStreamReader& reader, unsigned int meshVertCount, StoredLayer& layer) {

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -309,6 +310,13 @@ Bytes withDouble(Bytes bytes, std::size_t offset, double value) {
     return bytes;
 }
 
+Bytes doubles(std::initializer_list<double> values) {
+    Bytes out;
+    for (const double value : values)
+        out.append(reinterpret_cast<const char*>(&value), sizeof(value));
+    return out;
+}
+
 std::vector<Damage> damagedPayloads() {
     const Bytes example = fromHex(EXAMPLE_HEX);
     return {
@@ -334,6 +342,11 @@ std::vector<Damage> damagedPayloads() {
         {"negative weight", 13, withDouble(example, 53, -0.25), "influence weights out of range"},
         {"weight not a number", 13, withDouble(example, 45, std::nan("")),
          "influence weights out of range"},
+        {"mask above 1", 13, withUint(example, 25, 2).insert(29, doubles({0.5, 1.5})),
+         "mask or blend weights out of range"},
+        {"blend weight not a number", 13,
+         withUint(example, 29, 2).insert(33, doubles({std::nan(""), 0.0})),
+         "mask or blend weights out of range"},
         {"opacity above 1", 13, withDouble(example, 17, 2.0), "an opacity out of range"},
         {"negative prune threshold", 13, withDouble(example, 76, -1.0),
          "the prune threshold out of range"},
