@@ -1,0 +1,149 @@
+#include "core/SkinLayerCmdConversions.h"
+
+#include "core/LayerDataPayload.h"
+#include "core/SkinLayer.h"
+#include "core/SkinLayerCmdFlags.h"
+#include "core/statusChecks.h"
+#include "core/transfer/InfluencesMapping.h"
+#include "core/transfer/VertexMappingMode.h"
+
+#include <maya/MArgDatabase.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <system_error>
+
+namespace SkinLayerCmd {
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::string_view trimmed(const char* first, const char* last) {
+    while (first < last && isBlank(*first))
+        ++first;
+    while (last > first && isBlank(last[-1]))
+        --last;
+    // from_chars reads no sign but '-'; a '+' is a common way of writing a positive value.
+    if (last - first > 1 && *first == '+' && first[1] != '-')
+        ++first;
+    return std::string_view(first, static_cast<std::size_t>(last - first));
+}
+
+// Calls f(item) for each non-empty, trimmed item of a comma-separated text.
+template <typename F>
+void forEachItem(std::string_view text, F&& f) {
+    const char* cursor = text.data();
+    const char* const end = cursor + text.size();
+    while (cursor < end) {
+        const void* found = std::memchr(cursor, ',', static_cast<std::size_t>(end - cursor));
+        const char* itemEnd = found == nullptr ? end : static_cast<const char*>(found);
+        const std::string_view item = trimmed(cursor, itemEnd);
+        if (!item.empty())
+            f(item);
+        cursor = itemEnd + 1;
+    }
+}
+
+std::size_t maxItemCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1;
+}
+
+bool readDouble(std::string_view item, double& value) {
+    const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value);
+    return error == std::errc() && end == item.data() + item.size();
+}
+
+bool readInt(std::string_view item, int& value) {
+    const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), value, 10);
+    return error == std::errc() && end == item.data() + item.size();
+}
+
+std::string_view view(const MString& text) {
+    return std::string_view(text.asChar(), text.length());
+}
+
+} // namespace
+
+bool mStringToDoubleArray(std::string_view text, MDoubleArray& values) {
+    values.setLength(text.empty() ? 0u : static_cast<unsigned int>(maxItemCount(text)));
+    double* out = values.begin();
+    unsigned int count = 0;
+    bool allNumbers = true;
+    forEachItem(text, [&](std::string_view item) {
+        double value;
+        if (!readDouble(item, value)) {
+            value = std::numeric_limits<double>::quiet_NaN();
+            allNumbers = false;
+        }
+        out[count++] = value;
+    });
+    values.setLength(count);
+    return allNumbers;
+}
+
+bool mStringToDoubleArray(const MString& text, MDoubleArray& values) {
+    return mStringToDoubleArray(view(text), values);
+}
+
+bool mStringToIntArray(const MString& text, MIntArray& values) {
+    values.clear();
+    bool allIntegers = true;
+    forEachItem(view(text), [&](std::string_view item) {
+        int value = 0;
+        if (!readInt(item, value)) {
+            value = 0;
+            allIntegers = false;
+        }
+        values.append(value);
+    });
+    return allIntegers;
+}
+
+std::int32_t strToPaintTarget(std::string_view text) {
+    const std::string_view item = trimmed(text.data(), text.data() + text.size());
+    if (item == PaintTargetNames::MASK)
+        return PAINT_TARGET_MASK;
+    if (item == PaintTargetNames::DQ)
+        return PAINT_TARGET_DQ;
+    int value = 0;
+    // Negative numbers other than the named targets' own values mean nothing.
+    if (!readInt(item, value) || value < PAINT_TARGET_DQ)
+        return PAINT_TARGET_UNDEFINED;
+    return value;
+}
+
+std::int32_t strToPaintTarget(const MString& text) {
+    return strToPaintTarget(view(text));
+}
+
+int getVertexTransferAssociationType(const MArgDatabase& arguments) {
+    MString text;
+    if (!arguments.isFlagSet(FlagNames::VERTEX_TRANSFER_MODE) ||
+        !arguments.getFlagArgument(FlagNames::VERTEX_TRANSFER_MODE, 0, text))
+        return Transfer::closestPoint;
+    return LayerDataPayload::stringToVertexMappingMode(std::string(text.asChar(), text.length()));
+}
+
+void parseInfluencesMapping(const MArgDatabase& arguments, Transfer::InfluencesMapping& mapping) {
+    MIntArray items;
+    if (arguments.isFlagSet(FlagNames::INFLUENCES_MAPPING)) {
+        MString text;
+        CHECK_STATUS("influences mapping",
+                     arguments.getFlagArgument(FlagNames::INFLUENCES_MAPPING, 0, text));
+        const bool allIntegers = mStringToIntArray(text, items);
+        const bool anyNegative =
+            std::any_of(items.begin(), items.end(), [](int i) { return i < 0; });
+        if (!allIntegers || anyNegative)
+            throwStatusException("invalid influences mapping", MS::kInvalidParameter);
+    }
+    mapping.clear();
+    for (unsigned int i = 0; i + 1 < items.length(); i += 2)
+        mapping.add(static_cast<unsigned int>(items[i]), static_cast<unsigned int>(items[i + 1]));
+}
+
+} // namespace SkinLayerCmd

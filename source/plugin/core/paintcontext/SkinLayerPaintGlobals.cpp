@@ -1,0 +1,7 @@
+#include "core/paintcontext/SkinLayerPaintGlobals.h"
+
+namespace SkinLayerPaintGlobals {
+
+std::map<std::int32_t, MColor> influencesColorPallete;
+
+} // namespace SkinLayerPaintGlobals
