@@ -8,6 +8,7 @@
 #include "core/transfer/MirrorOptions.h"
 #include "core/transfer/VertexMappingMode.h"
 
+class LayerWeightsChange;
 class SkinLayer;
 class VertexRange;
 
@@ -16,5 +17,10 @@ namespace Transfer {
 // Brings a layer's mirror effect up to date for the changed vertices and adds the vertices it
 // wrote to outRange. The flattener calls it for every dirty layer before mixing.
 void updateEffects(SkinLayer& layer, const VertexRange& changed, VertexRange& outRange);
+
+// Mirrors the parts of the layer the options name over the range, recording what it changes
+// in the undo record (bound to the layer by the caller).
+void mirrorLayer(SkinLayer& layer, const VertexRange& range, LayerWeightsChange& undo,
+                 const MirrorOptions& options);
 
 } // namespace Transfer
