@@ -4,6 +4,7 @@
 #include "commands/PythonBridge.h"
 #include "graph/Display.h"
 #include "graph/Scene.h"
+#include "selection/richSelection.h"
 
 #include <iostream>
 #include <utility>
@@ -92,6 +93,17 @@ MStatus MGlobal::selectByName(const MString& name, ListAdjustment mode) {
 
 MStatus MGlobal::clearSelectionList() {
     host_detail::Scene::instance().activeSelection.clear();
+    return MS::kSuccess;
+}
+
+MStatus MGlobal::getRichSelection(MRichSelection& dest, bool defaultToActiveSelection) {
+    const auto& settings = host_detail::SoftSelectionSettings::instance();
+    if (!settings.enabled && !settings.symmetry && !defaultToActiveSelection) {
+        dest.clear();
+        return MStatus(MS::kNotFound, "no rich selection: soft selection and symmetry are off");
+    }
+    host_detail::buildRichSelection(host_detail::Scene::instance().activeSelection, settings,
+                                    dest.mainPart, dest.symmetryPart);
     return MS::kSuccess;
 }
 

@@ -56,9 +56,10 @@ public:
         // Components.
         kComponent,
         kSingleIndexedComponent,
-        kMeshVertComponent,
-        kMeshEdgeComponent,
-        kMeshPolygonComponent,
+        // Mesh components carry the numbers plug-ins compare component types with.
+        kMeshEdgeComponent = 547,
+        kMeshPolygonComponent = 548,
+        kMeshVertComponent = 550,
         // A loaded plug-in.
         kPlugin,
         kLast

@@ -2,6 +2,7 @@
 
 #include <maya/MDoubleArray.h>
 #include <maya/MIntArray.h>
+#include <maya/MRichSelection.h>
 #include <maya/MSelectionList.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
@@ -26,6 +27,11 @@ public:
     static MStatus getSelectionListByName(const MString& name, MSelectionList& list);
     static MStatus selectByName(const MString& name, ListAdjustment mode = kAddToList);
     static MStatus clearSelectionList();
+    // The active selection widened by the soft selection and symmetry settings (the softSelect
+    // and symmetricModelling commands). With both off there is no rich selection: the active
+    // selection is given as the main part when defaultToActiveSelection is set, else the
+    // result is empty and the call fails with kNotFound.
+    static MStatus getRichSelection(MRichSelection& dest, bool defaultToActiveSelection = true);
 
     // Messages: "TEXT", "// Warning: TEXT //", "// Error: TEXT //", each on its own line.
     static void displayInfo(const MString& text);

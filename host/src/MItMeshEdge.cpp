@@ -1,0 +1,66 @@
+#include <maya/MItMeshEdge.h>
+
+#include "mesh/MeshIteration.h"
+
+using host_detail::MeshIteration;
+
+namespace {
+void report(MStatus* status, const MStatus& value) {
+    if (status != nullptr)
+        *status = value;
+}
+const MStatus kDone(MS::kFailure, "the iteration is done");
+} // namespace
+
+MItMeshEdge::MItMeshEdge(const MObject& polyObject, MStatus* status)
+    : walk(std::make_shared<MeshIteration>()) {
+    report(status, walk->init(polyObject, MFn::kMeshEdgeComponent));
+}
+
+MItMeshEdge::MItMeshEdge(const MDagPath& polyObject, const MObject& component, MStatus* status)
+    : walk(std::make_shared<MeshIteration>()) {
+    report(status, walk->init(polyObject, component, MFn::kMeshEdgeComponent));
+}
+
+bool MItMeshEdge::isDone(MStatus* status) const {
+    report(status, MS::kSuccess);
+    return walk->isDone();
+}
+
+MStatus MItMeshEdge::next() {
+    walk->next();
+    return MS::kSuccess;
+}
+
+MStatus MItMeshEdge::reset() {
+    walk->reset();
+    return MS::kSuccess;
+}
+
+int MItMeshEdge::count(MStatus* status) const {
+    report(status, MS::kSuccess);
+    return static_cast<int>(walk->count());
+}
+
+int MItMeshEdge::index(MStatus* status) const {
+    report(status, walk->isDone() ? kDone : MStatus());
+    return walk->current();
+}
+
+int MItMeshEdge::index(int which, MStatus* status) const {
+    if (walk->isDone() || (which != 0 && which != 1)) {
+        report(status, walk->isDone() ? kDone : MStatus(MS::kInvalidParameter, "which is 0 or 1"));
+        return -1;
+    }
+    report(status, MS::kSuccess);
+    // Valid edges only are walked, so the mesh has an edge table.
+    const auto& ends = walk->mesh().topologyOrNull()->edges().vertices;
+    return ends[2 * std::size_t(walk->current()) + std::size_t(which)];
+}
+
+MPoint MItMeshEdge::point(int which, MSpace::Space space, MStatus* status) const {
+    MStatus found;
+    const int vertex = index(which, &found);
+    report(status, found);
+    return found ? walk->point(vertex, space) : MPoint();
+}
