@@ -2,6 +2,7 @@
 
 #include "core/PluginApi.h"
 #include "core/SkinLayerData.h"
+#include "core/vdSkinLayerCmd.h"
 #include "core/vdSkinLayerDataNode.h"
 
 #include <maya/MFnPlugin.h>
@@ -12,7 +13,8 @@ namespace PluginLoading {
 namespace {
 
 // Commands, the paint context, the display shape and its geometry override register between
-// the thread pool and the data type, in that order, each pushing its own removal.
+// the thread pool and the data type, in that order, each pushing its own removal. The layers
+// command comes first.
 
 void registerLayerDataType(MFnPlugin& plugin) {
     CHECK_STATUS("failed to register skin layer data type",
@@ -39,6 +41,7 @@ MStatus initialize(const MObject& pluginObject, const char* vendor) {
         MFnPlugin plugin(pluginObject, vendor, PLUGIN_VERSION, "Any", &status);
         CHECK_STATUS("failed to create plugin", status);
         CHECK_STATUS("failed to init thread pool", MThreadPool::init());
+        PluginApi::registerCommand<vdSkinLayerCmd>(plugin);
         registerLayerDataType(plugin);
         registerLayerDataNode(plugin);
     } catch (const StatusException& error) {

@@ -7,6 +7,7 @@
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnPlugin.h>
 #include <maya/MFnPluginData.h>
+#include <maya/MGlobal.h>
 #include <maya/MPxCommand.h>
 #include <maya/MSyntax.h>
 #include <maya/MThreadPool.h>
@@ -57,6 +58,12 @@ bool nodeTypeExists() {
     return status == MS::kSuccess;
 }
 
+// The host answers an unknown command with kNotFound; the layers command itself fails its
+// query here only because nothing is selected.
+bool layersCommandExists() {
+    return MGlobal::executeCommand("vrdl2Layers -q -listLayers") != MS::kNotFound;
+}
+
 std::vector<std::string> stackNames() {
     std::vector<std::string> names;
     for (const PluginApi::UnregisterFunc& entry : PluginApi::registeredElements)
@@ -87,11 +94,12 @@ protected:
     MFnPlugin other;
 };
 
-TEST_F(PluginRegistration, LoadingRegistersTheDataTypeThenTheNodeAndUnloadingRemovesThem) {
+TEST_F(PluginRegistration, LoadingRegistersTheCommandsThenTheDataTypeThenTheNode) {
     ASSERT_EQ(PluginLoading::initialize(pluginObject, "vrdl2.example.org"), MS::kSuccess);
-    EXPECT_EQ(stackNames(),
-              (std::vector<std::string>{"vrdl2SkinLayerDataStorage", "vrdl2SkinLayerData"}));
+    EXPECT_EQ(stackNames(), (std::vector<std::string>{"vrdl2Layers", "vrdl2SkinLayerDataStorage",
+                                                      "vrdl2SkinLayerData"}));
     EXPECT_TRUE(poolIsUp());
+    EXPECT_TRUE(layersCommandExists());
     EXPECT_TRUE(dataTypeExists());
     EXPECT_TRUE(nodeTypeExists());
     EXPECT_EQ(plugin.vendor(), MString("vrdl2.example.org"));
@@ -102,6 +110,7 @@ TEST_F(PluginRegistration, LoadingRegistersTheDataTypeThenTheNodeAndUnloadingRem
     EXPECT_FALSE(poolIsUp());
     EXPECT_FALSE(dataTypeExists());
     EXPECT_FALSE(nodeTypeExists());
+    EXPECT_FALSE(layersCommandExists());
 }
 
 TEST_F(PluginRegistration, AFailureStopsLoadingAndAnUnloadRemovesExactlyWhatWasRegistered) {
@@ -109,7 +118,7 @@ TEST_F(PluginRegistration, AFailureStopsLoadingAndAnUnloadRemovesExactlyWhatWasR
     ASSERT_TRUE(other.registerNode("squatter", vdSkinLayerDataNode::NODEID,
                                    vdSkinLayerDataNode::creator, vdSkinLayerDataNode::initialize));
     EXPECT_EQ(PluginLoading::initialize(pluginObject, "tests"), MS::kFailure);
-    EXPECT_EQ(stackNames(), (std::vector<std::string>{"vrdl2SkinLayerDataStorage"}));
+    EXPECT_EQ(stackNames(), (std::vector<std::string>{"vrdl2Layers", "vrdl2SkinLayerDataStorage"}));
     EXPECT_TRUE(dataTypeExists());
 
     EXPECT_EQ(PluginLoading::uninitialize(pluginObject), MS::kSuccess);
@@ -123,12 +132,15 @@ TEST_F(PluginRegistration, AFailureAtTheDataTypeLeavesTheStackAsItWas) {
     ASSERT_TRUE(
         other.registerData(SkinLayerData::typeName, MTypeId(0x7e5700f0), SkinLayerData::creator));
     EXPECT_EQ(PluginLoading::initialize(pluginObject, "tests"), MS::kFailure);
-    EXPECT_TRUE(PluginApi::registeredElements.empty());
+    // What was registered before the failure stays registered.
+    EXPECT_EQ(stackNames(), (std::vector<std::string>{"vrdl2Layers"}));
+    EXPECT_TRUE(layersCommandExists());
     EXPECT_FALSE(nodeTypeExists());
     // The pool was initialized before the failure and stays until the unload.
     EXPECT_TRUE(poolIsUp());
     EXPECT_EQ(PluginLoading::uninitialize(pluginObject), MS::kSuccess);
     EXPECT_FALSE(poolIsUp());
+    EXPECT_FALSE(layersCommandExists());
     EXPECT_TRUE(other.deregisterData(MTypeId(0x7e5700f0)));
 }
 
@@ -165,7 +177,7 @@ TEST_F(PluginRegistration, AnUnregisterFailureStopsTheUnloadAndKeepsThePool) {
     EXPECT_EQ(status, MS::kInvalidParameter);
     EXPECT_NE(shown.find("error deregistering command"), std::string::npos) << shown;
     EXPECT_EQ(removed, (std::vector<std::string>{"loose", "stuck"}));
-    EXPECT_EQ(stackNames(), (std::vector<std::string>{"vrdl2SkinLayerDataStorage",
+    EXPECT_EQ(stackNames(), (std::vector<std::string>{"vrdl2Layers", "vrdl2SkinLayerDataStorage",
                                                       "vrdl2SkinLayerData", "stuck"}));
     EXPECT_TRUE(poolIsUp());
 
