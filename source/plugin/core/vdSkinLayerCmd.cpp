@@ -95,6 +95,10 @@ MSyntax vdSkinLayerCmd::syntaxCreator() {
     syntax.enableEdit(true);
     for (const FlagDefinition& flag : FLAGS)
         syntax.addFlag(flag.shortName, flag.longName, flag.argument);
+    // These pick what a query is about, so their values are always read, even a target text
+    // that happens to name a scene node.
+    syntax.makeFlagQueryWithFullArgs(FlagNames::LAYER_ID, false);
+    syntax.makeFlagQueryWithFullArgs(FlagNames::PAINT_TARGET, false);
     return syntax;
 }
 

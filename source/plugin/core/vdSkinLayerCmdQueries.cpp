@@ -5,6 +5,7 @@
 
 #include "core/JsonSerialization.h"
 #include "core/LayerDataPayload.h"
+#include "core/SelectionWeight.h"
 #include "core/SkinClusterInfo.h"
 #include "core/SkinLayer.h"
 #include "core/SkinLayerCmdFlags.h"
@@ -12,11 +13,6 @@
 #include "core/VardelGlobal.h"
 #include "core/statusChecks.h"
 #include "core/vdSkinLayerDataNode.h"
-
-#if __has_include("core/SelectionWeight.h")
-#include "core/SelectionWeight.h"
-#define VRDL2_HAS_SELECTION_WEIGHT 1
-#endif
 
 #include <maya/MDoubleArray.h>
 #include <maya/MFnDependencyNode.h>
@@ -149,14 +145,10 @@ void vdSkinLayerCmd::queryLayerDataAttachTarget() const {
 
 void vdSkinLayerCmd::queryVertexSelectionWeights() const {
     SkinLayerManager& manager = requireManager();
-#ifdef VRDL2_HAS_SELECTION_WEIGHT
     SelectionWeight selection;
     selection.init(manager.getTargetMesh());
     MDoubleArray weights;
     selection.getWeights(weights);
     if (weights.length() > 0)
         setResult(weights);
-#else
-    static_cast<void>(manager);
-#endif
 }
