@@ -166,6 +166,27 @@ TEST_F(RichSelectionTest, SoftSelectionJoinsAMeshsFacesEdgesAndVerticesIntoOneWe
     expectWeights(weightsOf(main, 1), {{0, 1.0F}, {1, 1.0F}, {5, 1.0F}, {6, 1.0F}, {24, 1.0F}});
 }
 
+TEST_F(RichSelectionTest, ComponentsGivenOnTheTransformAreWidenedOnItsMesh) {
+    SoftSelectionSettings::instance().enabled = true;
+    SoftSelectionSettings::instance().distance = 0.5;
+    MDagPath transformPath = shapePath;
+    transformPath.pop();
+    MFnSingleIndexedComponent fn;
+    MObject vertices = fn.create(MFn::kMeshVertComponent);
+    fn.addElement(3);
+    MSelectionList list;
+    ASSERT_TRUE(list.add(transformPath, vertices));
+    ASSERT_TRUE(MGlobal::setActiveSelectionList(list));
+    MSelectionList main, symmetry;
+    rich(main, symmetry);
+    ASSERT_EQ(main.length(), 1u);
+    MDagPath path;
+    MObject component;
+    main.getDagPath(0, path, component);
+    EXPECT_EQ(path, shapePath);
+    expectWeights(weightsOf(main, 0), {{3, 1.0F}});
+}
+
 struct MirrorCase {
     const char* axis;
     int axisIndex;

@@ -36,8 +36,12 @@ bool readMeshComponent(const MSelectionList& list, unsigned int index, MDagPath&
     if (!list.getDagPath(index, path, object))
         return false;
     component = componentOf(object);
-    return component != nullptr && isMeshComponentKind(component->kind) &&
-           path.node().hasFn(MFn::kMesh);
+    if (component == nullptr || !isMeshComponentKind(component->kind))
+        return false;
+    // Components added through the API may name the transform above the mesh.
+    if (!path.hasFn(MFn::kMesh))
+        path.extendToShape();
+    return path.node().hasFn(MFn::kMesh);
 }
 
 void copyItem(const MSelectionList& from, unsigned int index, MSelectionList& to) {
