@@ -181,9 +181,11 @@ void Clipboard::restoreTo(SkinLayer& layer, PasteOperation operation, LayerWeigh
             applyOperation<false>(operation, map.getVertWeights() + column, map.getNumInfluences(),
                                   item.weights, map.getNumVerts());
         } else if (SkinLayerWeightList* list = listOfTarget(layer, item.target)) {
-            // Sizing first turns a missing list into zeros the item is applied onto.
+            // Sizing first turns a missing list into zeros the item is applied onto. A list
+            // longer than the mesh keeps its tail, which the undo record does not cover.
             list->resize(meshVertCount, 0.0f);
-            applyOperation<true>(operation, list->getWeights(), 1, item.weights, list->getSize());
+            applyOperation<true>(operation, list->getWeights(), 1, item.weights,
+                                 std::min(list->getSize(), meshVertCount));
         }
     }
 

@@ -420,6 +420,19 @@ TEST_F(VardelClipboardTest, ItemsLongerOrShorterThanTheMeshWriteOnlyWhatBothHave
     clipboard().cutCopyFrom(*shortMask, false, PAINT_TARGET_MASK, nullptr);
     paste(destination, VardelClipboard::PASTE_REPLACE);
     EXPECT_EQ(listState(destination->mask).weights, (std::vector<float>{0.9f, 0.8f, 0.3f, 0.4f}));
+
+    // A destination list past the mesh keeps its tail, and undo stays exact.
+    SkinLayer* longMask = addLayer(manager, &root(), "long mask");
+    setList(longMask->mask, {0, 0, 0, 0, 0.5f, 0.5f, 0.5f});
+    const LayerState before = stateOf(longMask);
+    setList(source->mask, {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f});
+    copy({PAINT_TARGET_MASK});
+    LayerWeightsChange record;
+    clipboard().restoreTo(*longMask, VardelClipboard::PASTE_ADD, record);
+    EXPECT_EQ(listState(longMask->mask).weights,
+              (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.5f, 0.5f}));
+    record.undo();
+    EXPECT_TRUE(stateOf(longMask) == before);
 }
 
 // ---- undo of a paste and what the flattener is told
