@@ -61,6 +61,19 @@ bool skinClusterHasLogicalInfluence(const MObject& skinCluster, unsigned int log
     return false;
 }
 
+void LeafWeightsKeeper::saveIfLeaf(SkinLayer& parent) {
+    // The root's weights are always the mix; a group has no weights of its own left to keep.
+    if (parent.getParent() == nullptr || !parent.getChildren().empty())
+        return;
+    parent.initializeWeightsChanges(&weights, nullptr);
+    saved = true;
+}
+
+void LeafWeightsKeeper::restoreIfLeaf(SkinLayer& parent) {
+    if (saved && parent.getChildren().empty())
+        parent.restoreWeights(&weights, nullptr);
+}
+
 // ---- layers
 
 void AddLayer::execute() {
@@ -69,18 +82,24 @@ void AddLayer::execute() {
         FlushUpdates scope(layers);
         createdLayer = layers.createLayer(SkinLayer::UNDEFINED_LAYER_ID);
         const bool firstLayer = layers.getRootLayer()->getChildren().empty();
-        if (!forceEmpty && firstLayer) {
+        if (!forceEmpty && firstLayer)
             createdLayer->initializeFromSkinCluster();
-            layers.findDefaultCurrentLayer();
-        }
         createdLayer->setName(name);
+        if (parent != nullptr)
+            parentWeights.saveIfLeaf(*parent);
         redo();
+        // Picked once the layer is in the tree: before, there is nothing to pick.
+        if (!forceEmpty && firstLayer)
+            layers.findDefaultCurrentLayer();
     }
     MPxCommand::setResult(static_cast<int>(createdLayer->getId()));
 }
 
 void AddLayer::undo() {
+    FlushUpdates scope(createdLayer->getManager());
     createdLayer->setParent(nullptr, SkinLayer::NO_INDEX);
+    if (parent != nullptr)
+        parentWeights.restoreIfLeaf(*parent);
 }
 
 void AddLayer::redo() {
@@ -200,6 +219,7 @@ void ChangeLayerParent::execute() {
     previousParent = layer.getParent();
     previousIndex = layer.getIndex();
     parentTarget.manager = manager;
+    parentWeights.saveIfLeaf(newParent);
     parentTarget.execute();
     try {
         redo();
@@ -215,6 +235,7 @@ void ChangeLayerParent::undo() {
     FlushUpdates scope(layer.getManager());
     parentTarget.undo();
     layer.setParent(previousParent, previousIndex);
+    parentWeights.restoreIfLeaf(newParent);
 }
 
 void ChangeLayerParent::redo() {

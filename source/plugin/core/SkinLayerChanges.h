@@ -51,6 +51,20 @@ public:
 
 using ChangePtr = std::unique_ptr<SkinLayerChange>;
 
+// A leaf that receives its first child becomes a group, whose weights the mixer overwrites with
+// the mix of its children. Undoing the attachment has to give the leaf its own weights back.
+class LeafWeightsKeeper {
+public:
+    // Call before attaching a child to the parent.
+    void saveIfLeaf(SkinLayer& parent);
+    // Call after detaching the child again.
+    void restoreIfLeaf(SkinLayer& parent);
+
+private:
+    WeightsChange weights;
+    bool saved = false;
+};
+
 // Sets the command result to the layer's JSON attributes.
 void setResultToLayerJson(SkinLayerChange& change, const SkinLayer& layer);
 
@@ -72,6 +86,7 @@ private:
     bool forceEmpty;
     SkinLayer* parent;
     std::string name;
+    LeafWeightsKeeper parentWeights;
 };
 
 class RemoveLayer : public SkinLayerChange {
@@ -173,6 +188,7 @@ private:
     // A new parent shows its mask to the brush: its own weights are now computed.
     ChangeCurrentInfluence parentTarget;
     int previousIndex = -2;
+    LeafWeightsKeeper parentWeights;
 };
 
 class ChangeLayerIndex : public SkinLayerChange {

@@ -150,6 +150,29 @@ TEST_F(SkinLayerChangesTest, ReparentingShowsTheNewParentsMaskAndUndoRestoresBot
     EXPECT_EQ(childNames(root()), (Names{"bottom", "middle", "top"}));
 }
 
+TEST_F(SkinLayerChangesTest, ALeafThatBecameAGroupGetsItsOwnWeightsBackOnUndo) {
+    const Row own = rowOf(middle->influenceWeightList, 0);
+    ChangePtr reparent = run(changeLayerParent(*top, *middle));
+    EXPECT_TRUE(rowsNear(rowOf(middle->influenceWeightList, 0), {{2, 0.25f}}))
+        << "a group holds the mix of its children";
+    reparent->undo();
+    EXPECT_TRUE(rowsNear(rowOf(middle->influenceWeightList, 0), own));
+
+    ChangePtr add = run(addLayer("child", bottom, true));
+    add->undo();
+    EXPECT_TRUE(rowsNear(rowOf(bottom->influenceWeightList, 0), {{0, 1.0f}}));
+    EXPECT_TRUE(rowsNear(rootRow(0), {{0, 0.375f}, {1, 0.375f}, {2, 0.25f}}));
+}
+
+TEST_F(SkinLayerChangesTest, TheFirstLayerOfAStackBecomesCurrent) {
+    SkinLayerManager fresh;
+    fresh.setMeshVertCount(vertexCount);
+    AddLayer change("first", fresh.getRootLayer(), false);
+    change.manager = &fresh;
+    change.execute();
+    EXPECT_EQ(fresh.getCurrentLayer(), change.getCreatedLayer());
+}
+
 TEST_F(SkinLayerChangesTest, ACircularParentIsRefusedAndChangesNothing) {
     ChangePtr first = run(changeLayerParent(*top, *bottom));
     auto change = changeLayerParent(*bottom, *top);

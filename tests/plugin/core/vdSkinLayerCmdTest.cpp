@@ -275,8 +275,9 @@ TEST_F(LayersCommandTest, RefusedInvocationsSayWhyAndChangeNothing) {
             flags.replace(placeholder, 7, weights40);
         const MStatus status = run(flags + " " + skin);
         EXPECT_EQ(status.statusCode(), c.code) << c.flags;
-        if (c.code != MS::kSuccess)
+        if (c.code != MS::kSuccess) {
             EXPECT_EQ(std::string(status.errorString().asChar()), c.message) << c.flags;
+        }
         EXPECT_EQ(layers(), layersBefore) << c.flags;
         EXPECT_EQ(skinWeights(), weightsBefore) << c.flags;
     }
@@ -411,8 +412,8 @@ TEST_F(LayersCommandTest, SnapshotsUndoLaterEditsInOneStep) {
 }
 
 // Adding a child to a leaf makes it a group, whose weights are the mix of its children; undoing
-// the addition leaves the former leaf with that mix instead of its own weights.
-TEST_F(LayersCommandTest, DISABLED_UndoingAChildKeepsTheParentsOwnWeights) {
+// the addition gives the former leaf its own weights back.
+TEST_F(LayersCommandTest, UndoingAChildKeepsTheParentsOwnWeights) {
     addTwoLayers();
     const std::vector<double> before = layerWeights(2, "2");
     ASSERT_EQ(result("-add -n nested -p 2 " + skin), "3");
