@@ -312,9 +312,9 @@ protected:
     }
 
     // A parent for new or moved layers: the root, an id that names no layer, or a layer that
-    // already has children. A layer without children holds weights of its own, which the mix
-    // of a first child replaces and undo does not give back (see the disabled reproducers
-    // below), so such layers are left out to keep the sequences undoable.
+    // already has children. Undo and redo of an added layer leave the mix pending (see the
+    // disabled reproducer below), which shows wherever a first child turns a layer into a
+    // group, so layers without children are left out.
     int anyParentId() {
         std::vector<SkinLayer*> groups;
         for (SkinLayer* layer : treeLayers())
@@ -490,14 +490,14 @@ INSTANTIATE_TEST_SUITE_P(Seeds, LayersCommandRandomTest, ::testing::Values(1u, 2
                              return "seed" + std::to_string(info.param);
                          });
 
-// Open faults the random sequences steer around (anyParentId, removableLayerId). Each is the
-// smallest sequence that shows it; enable them once the changes mix and restore as they should.
+// Smallest sequences of undo faults found by the random sequences; the disabled one is still
+// open and steered around (anyParentId, removableLayerId): enable it once it is fixed.
 class LayersCommandUndoFaults : public LayersCommandRandomTest {};
 
 // A layer without children holds its own weights; a first child makes it a group whose rows
 // are the mix of its children, and undoing the child's arrival leaves that mix in place of the
 // weights it had.
-TEST_P(LayersCommandUndoFaults, DISABLED_UndoingAFirstChildGivesTheParentItsWeightsBack) {
+TEST_P(LayersCommandUndoFaults, UndoingAFirstChildGivesTheParentItsWeightsBack) {
     const State first = captureState();
     ASSERT_TRUE(run("vrdl2Layers -add -n child -p 1"));
     ASSERT_TRUE(run("undo"));
