@@ -103,6 +103,7 @@ void AddLayer::undo() {
 }
 
 void AddLayer::redo() {
+    FlushUpdates scope(createdLayer->getManager());
     createdLayer->setParent(parent, -1);
 }
 

@@ -311,27 +311,16 @@ protected:
         return layers[static_cast<std::size_t>(pick(static_cast<int>(layers.size())))]->getId();
     }
 
-    // A parent for new or moved layers: the root, an id that names no layer, or a layer that
-    // already has children. Undo and redo of an added layer leave the mix pending (see the
-    // disabled reproducer below), which shows wherever a first child turns a layer into a
-    // group, so layers without children are left out.
+    // A parent for new or moved layers: the root, an id that names no layer, or any layer of
+    // the tree (a layer without children becomes a group).
     int anyParentId() {
-        std::vector<SkinLayer*> groups;
-        for (SkinLayer* layer : treeLayers())
-            if (!layer->getChildren().empty())
-                groups.push_back(layer);
-        if (groups.empty() || pick(4) == 0)
+        const std::vector<SkinLayer*> layers = treeLayers();
+        if (layers.empty() || pick(4) == 0)
             return pick(6) == 0 ? 90 + pick(10) : 0;
-        return groups[static_cast<std::size_t>(pick(static_cast<int>(groups.size())))]->getId();
+        return layers[static_cast<std::size_t>(pick(static_cast<int>(layers.size())))]->getId();
     }
 
-    // Any layer but the last one under the root: a root without children keeps its last
-    // mix, which the first layer added afterwards replaces only once something mixes again.
-    int removableLayerId() {
-        const int id = anyLayerId();
-        const std::vector<SkinLayer*>& topLevel = manager->getRootLayer()->getChildren();
-        return topLevel.size() == 1 && topLevel[0]->getId() == id ? 90 + pick(10) : id;
-    }
+    int removableLayerId() { return anyLayerId(); }
 
     static std::string number(double value) {
         char text[32];
@@ -490,14 +479,13 @@ INSTANTIATE_TEST_SUITE_P(Seeds, LayersCommandRandomTest, ::testing::Values(1u, 2
                              return "seed" + std::to_string(info.param);
                          });
 
-// Smallest sequences of undo faults found by the random sequences; the disabled one is still
-// open and steered around (anyParentId, removableLayerId): enable it once it is fixed.
-class LayersCommandUndoFaults : public LayersCommandRandomTest {};
+// Smallest sequences of undo faults that the random sequences found, kept as checks.
+class LayersCommandUndoRepros : public LayersCommandRandomTest {};
 
 // A layer without children holds its own weights; a first child makes it a group whose rows
 // are the mix of its children, and undoing the child's arrival leaves that mix in place of the
 // weights it had.
-TEST_P(LayersCommandUndoFaults, UndoingAFirstChildGivesTheParentItsWeightsBack) {
+TEST_P(LayersCommandUndoRepros, UndoingAFirstChildGivesTheParentItsWeightsBack) {
     const State first = captureState();
     ASSERT_TRUE(run("vrdl2Layers -add -n child -p 1"));
     ASSERT_TRUE(run("undo"));
@@ -505,10 +493,9 @@ TEST_P(LayersCommandUndoFaults, UndoingAFirstChildGivesTheParentItsWeightsBack) 
     EXPECT_TRUE(sameState(captureState(), first));
 }
 
-// Undo and redo of -addLayer only re-attach the layer and leave the mix pending: once the
-// last layer is removed and a new empty one added, undoing both and redoing both leaves the
-// skin cluster showing the removed layer's weights.
-TEST_P(LayersCommandUndoFaults, DISABLED_RedoOfAnAddedLayerMixesAtOnce) {
+// Undo and redo of -addLayer mix at once: once the last layer is removed and a new empty one
+// added, undoing both and redoing both shows the new layer's weights, not the removed layer's.
+TEST_P(LayersCommandUndoRepros, RedoOfAnAddedLayerMixesAtOnce) {
     ASSERT_TRUE(run("vrdl2Layers -rm -id 1"));
     ASSERT_TRUE(run("vrdl2Layers -add -n empty -fe true"));
     ASSERT_TRUE(run("undo"));
@@ -518,6 +505,6 @@ TEST_P(LayersCommandUndoFaults, DISABLED_RedoOfAnAddedLayerMixesAtOnce) {
     EXPECT_TRUE(skinMatchesReferenceMix());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seed, LayersCommandUndoFaults, ::testing::Values(1u));
+INSTANTIATE_TEST_SUITE_P(Seed, LayersCommandUndoRepros, ::testing::Values(1u));
 
 } // namespace
