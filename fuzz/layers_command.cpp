@@ -1,0 +1,99 @@
+// The layers command takes its texts (weight lists, paint targets, influence pairs, names) and
+// its flag combinations from scripts. Any sequence of layers commands, undos and redos on a
+// skinned mesh must end in a clear failure or a sound layer stack: no crash, no assertion of the
+// mixer, no weights outside [0, 1].
+//
+// Input: lines of flags; each line runs as "vrdl2Layers LINE armSkin", except the lines "undo"
+// and "redo". Nothing else runs, so no input reaches files or other commands.
+
+#include "core/PluginLoading.h"
+
+#include <maya/MDoubleArray.h>
+#include <maya/MGlobal.h>
+#include <maya/MObject.h>
+#include <maya/MString.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace host_detail {
+MObject createPluginObject(const std::string& name, const std::string& path);
+} // namespace host_detail
+
+namespace {
+
+void check(bool condition) {
+    if (!condition)
+        __builtin_trap();
+}
+
+void run(const char* command) {
+    check(MGlobal::executeCommand(command, false, false) == MS::kSuccess);
+}
+
+void loadPluginOnce() {
+    static const bool loaded = [] {
+        const MObject plugin = host_detail::createPluginObject("vrdl2", "/fuzz/vrdl2.so");
+        check(PluginLoading::initialize(plugin, "fuzz") == MS::kSuccess);
+        return true;
+    }();
+    static_cast<void>(loaded);
+}
+
+void buildScene() {
+    run("file -new -force");
+    run("polyCylinder -r 1 -h 4 -sx 4 -sy 3 -n arm");
+    run("select -cl");
+    run("joint -p 0 -2 0 -n a");
+    run("joint -p 0 0 0 -n b");
+    run("joint -p 0 2 0 -n c");
+    run("skinCluster -tsb -mi 2 -n armSkin a b c arm");
+    run("createNode vrdl2SkinLayerData -n armLayers");
+    run("connectAttr armSkin.message armLayers.skinCluster");
+}
+
+// Every written weight lies in [0, 1] and no vertex sums above 1.
+void checkSkinWeights() {
+    for (int vertex = 0; vertex < 16; ++vertex) {
+        MDoubleArray weights;
+        const MString query = MString("skinPercent -q -v armSkin arm.vtx[") + vertex + "]";
+        check(MGlobal::executeCommand(query, weights) == MS::kSuccess);
+        double sum = 0.0;
+        for (unsigned int i = 0; i < weights.length(); ++i) {
+            check(weights[i] >= 0.0 && weights[i] <= 1.0);
+            sum += weights[i];
+        }
+        check(sum <= 1.0 + 1e-4);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 4096)
+        return 0;
+    loadPluginOnce();
+    buildScene();
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    std::size_t start = 0;
+    int lines = 0;
+    while (start <= input.size() && lines++ < 32) {
+        std::size_t end = input.find('\n', start);
+        if (end == std::string::npos)
+            end = input.size();
+        const std::string line = input.substr(start, end - start);
+        start = end + 1;
+        // One statement per line: anything that could end it or start another is dropped.
+        if (line.find_first_of(";\0`", 0, 3) != std::string::npos)
+            continue;
+        if (line == "undo" || line == "redo")
+            MGlobal::executeCommand(line.c_str(), false, false);
+        else
+            MGlobal::executeCommand(("vrdl2Layers " + line + " armSkin").c_str(), false, true);
+    }
+    checkSkinWeights();
+    run("flushUndo");
+    return 0;
+}
