@@ -142,6 +142,34 @@ TEST(ScriptLexerTest, StringsKeepTheirWrittenForm) {
     EXPECT_EQ(token.text, "a\"b\n");
 }
 
+// Long literals are read in runs between the bytes that interrupt them; escapes scattered
+// at irregular distances (an escaped quote among them, before the real closing quote) and a
+// line ending after a long run must still be found where they stand.
+TEST(ScriptLexerTest, LongStringsDecodeEscapesWhereverTheyStand) {
+    std::string source = "a \"";
+    std::string decoded;
+    const char* escapes[] = {"\\\"", "\\\\", "\\n", "\\q", "\\t"};
+    const char decodedEscapes[] = {'"', '\\', '\n', 'q', '\t'};
+    for (int k = 0; k < 200; ++k) {
+        const std::string run(static_cast<std::size_t>(k * 37 % 101),
+                              static_cast<char>('a' + k % 26));
+        source += run + escapes[k % 5];
+        decoded += run + decodedEscapes[k % 5];
+    }
+    source += std::string(5000, ',') + "\" \"" + std::string(3000, '0') + "\n\"";
+    decoded += std::string(5000, ',');
+    Lexer lexer(source);
+    Token token;
+    std::string error;
+    ASSERT_TRUE(lexer.next(token, error));
+    ASSERT_TRUE(lexer.next(token, error)) << error;
+    EXPECT_EQ(token.kind, TokenKind::String);
+    EXPECT_EQ(token.text, decoded);
+    EXPECT_EQ(token.written.size(), source.size() - 2 - 2 - 3000 - 2);
+    EXPECT_FALSE(lexer.next(token, error));
+    EXPECT_EQ(error, "line 1: unterminated string");
+}
+
 TEST(ScriptLexerTest, ErrorTable) {
     const LexCase cases[] = {
         {"print \"abc", "line 1: unterminated string"},

@@ -3,7 +3,9 @@
 #include "../NumberText.h"
 #include "ScriptError.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace host_script {
@@ -100,6 +102,46 @@ std::string describeByte(char c) {
     return std::string("byte ") + text;
 }
 
+// '"', '\\' and any other escaped character stand for themselves.
+char escapedByte(char c) {
+    switch (c) {
+    case 'n':
+        return '\n';
+    case 't':
+        return '\t';
+    case 'r':
+        return '\r';
+    default:
+        return c;
+    }
+}
+
+// The next offset of one byte value at or after a position, or the text's size. A search
+// is made again only once the position has passed the last one found, so a string literal
+// of megabytes is scanned by memchr a few times over instead of byte by byte.
+class NextByte {
+public:
+    NextByte(std::string_view text, char byte) : text(text), byte(byte) {}
+
+    std::size_t from(std::size_t pos) {
+        if (searched && (found >= pos))
+            return found;
+        searched = true;
+        const void* hit =
+            pos < text.size() ? std::memchr(text.data() + pos, byte, text.size() - pos) : nullptr;
+        found = hit == nullptr
+                    ? text.size()
+                    : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        return found;
+    }
+
+private:
+    std::string_view text;
+    char byte;
+    bool searched = false;
+    std::size_t found = 0;
+};
+
 } // namespace
 
 char Lexer::peek(std::size_t ahead) const {
@@ -147,10 +189,22 @@ std::string_view Lexer::readRun() {
 }
 
 bool Lexer::readString(Token& token, std::string& error) {
-    const std::size_t begin = pos;
     ++pos; // opening quote
+    const std::size_t begin = pos - 1;
     token.kind = TokenKind::String;
+    NextByte quote(source, '"');
+    NextByte backslash(source, '\\');
+    NextByte newline(source, '\n');
+    NextByte carriageReturn(source, '\r');
+    // Without escapes the text is exactly what lies before the closing quote.
+    token.text.reserve(quote.from(pos) - pos);
     while (pos < source.size()) {
+        const std::size_t stop = std::min(std::min(quote.from(pos), backslash.from(pos)),
+                                          std::min(newline.from(pos), carriageReturn.from(pos)));
+        token.text.append(source.data() + pos, stop - pos);
+        pos = stop;
+        if (pos >= source.size())
+            break;
         char c = source[pos];
         if (c == '"') {
             ++pos;
@@ -159,26 +213,10 @@ bool Lexer::readString(Token& token, std::string& error) {
         }
         if (c == '\n' || c == '\r')
             break;
-        if (c == '\\') {
-            ++pos;
-            if (pos >= source.size() || source[pos] == '\n' || source[pos] == '\r')
-                break;
-            c = source[pos];
-            switch (c) {
-            case 'n':
-                c = '\n';
-                break;
-            case 't':
-                c = '\t';
-                break;
-            case 'r':
-                c = '\r';
-                break;
-            default: // '"', '\\' and any other escaped character stand for themselves
-                break;
-            }
-        }
-        token.text += c;
+        ++pos; // the backslash
+        if (pos >= source.size() || source[pos] == '\n' || source[pos] == '\r')
+            break;
+        token.text += escapedByte(source[pos]);
         ++pos;
     }
     error = lineError(token.line, "unterminated string");
