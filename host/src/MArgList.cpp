@@ -82,16 +82,29 @@ MStatus invalid(unsigned int index, const std::string& what) {
 
 } // namespace
 
+const std::vector<MArgList::Arg>& MArgList::items() const {
+    static const std::vector<Arg> none;
+    return args != nullptr ? *args : none;
+}
+
+void MArgList::append(Arg&& arg) {
+    if (args == nullptr)
+        args = std::make_shared<std::vector<Arg>>();
+    else if (args.use_count() > 1)
+        args = std::make_shared<std::vector<Arg>>(*args);
+    args->push_back(std::move(arg));
+}
+
 const MArgList::Arg* MArgList::find(unsigned int index, MStatus* status) const {
-    if (index >= args.size()) {
+    if (index >= items().size()) {
         setStatus(status, MStatus(MS::kInvalidParameter,
                                   MString("argument " + std::to_string(index) +
                                           " is missing: the command has " +
-                                          std::to_string(args.size()) + " arguments")));
+                                          std::to_string(items().size()) + " arguments")));
         return nullptr;
     }
     setStatus(status, MStatus(MS::kSuccess));
-    return &args[index];
+    return &items()[index];
 }
 
 bool MArgList::asBool(unsigned int index, MStatus* status) const {
@@ -348,10 +361,10 @@ MStatus MArgList::get(unsigned int index, MString& value) const {
 unsigned int MArgList::flagIndex(const char* shortFlag, const char* longFlag) const {
     const std::string_view shortName = shortFlag != nullptr ? withoutDash(shortFlag) : "";
     const std::string_view longName = longFlag != nullptr ? withoutDash(longFlag) : "";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i].type != Type::kFlag)
+    for (std::size_t i = 0; i < items().size(); ++i) {
+        if (items()[i].type != Type::kFlag)
             continue;
-        const std::string_view name = std::string_view(args[i].text.str()).substr(1);
+        const std::string_view name = std::string_view(items()[i].text.str()).substr(1);
         if ((!shortName.empty() && name == shortName) || (!longName.empty() && name == longName))
             return static_cast<unsigned int>(i);
     }
@@ -359,11 +372,11 @@ unsigned int MArgList::flagIndex(const char* shortFlag, const char* longFlag) co
 }
 
 MArgList::Type MArgList::type(unsigned int index) const {
-    return index < args.size() ? args[index].type : Type::kString;
+    return index < items().size() ? items()[index].type : Type::kString;
 }
 
 bool MArgList::isFlag(unsigned int index) const {
-    return index < args.size() && args[index].type == Type::kFlag;
+    return index < items().size() && items()[index].type == Type::kFlag;
 }
 
 MString MArgList::flag(unsigned int index, MStatus* status) const {
@@ -381,7 +394,7 @@ MArgList& MArgList::addArg(bool value) {
     Arg arg;
     arg.type = Type::kBool;
     arg.boolean = value;
-    args.push_back(std::move(arg));
+    append(std::move(arg));
     return *this;
 }
 
@@ -389,7 +402,7 @@ MArgList& MArgList::addArg(int value) {
     Arg arg;
     arg.type = Type::kInt;
     arg.integer = value;
-    args.push_back(std::move(arg));
+    append(std::move(arg));
     return *this;
 }
 
@@ -397,7 +410,7 @@ MArgList& MArgList::addArg(double value) {
     Arg arg;
     arg.type = Type::kDouble;
     arg.number = value;
-    args.push_back(std::move(arg));
+    append(std::move(arg));
     return *this;
 }
 
@@ -409,7 +422,7 @@ MArgList& MArgList::addArg(const MIntArray& value) {
     Arg arg;
     arg.type = Type::kIntArray;
     arg.ints = value;
-    args.push_back(std::move(arg));
+    append(std::move(arg));
     return *this;
 }
 
@@ -417,7 +430,7 @@ MArgList& MArgList::addArg(const MDoubleArray& value) {
     Arg arg;
     arg.type = Type::kDoubleArray;
     arg.doubles = value;
-    args.push_back(std::move(arg));
+    append(std::move(arg));
     return *this;
 }
 
@@ -425,7 +438,7 @@ MArgList& MArgList::addArg(const MStringArray& value) {
     Arg arg;
     arg.type = Type::kStringArray;
     arg.strings = value;
-    args.push_back(std::move(arg));
+    append(std::move(arg));
     return *this;
 }
 
@@ -433,7 +446,15 @@ MArgList& MArgList::addString(const MString& value) {
     Arg arg;
     arg.type = Type::kString;
     arg.text = value;
-    args.push_back(std::move(arg));
+    append(std::move(arg));
+    return *this;
+}
+
+MArgList& MArgList::addString(MString&& value) {
+    Arg arg;
+    arg.type = Type::kString;
+    arg.text = std::move(value);
+    append(std::move(arg));
     return *this;
 }
 
@@ -441,6 +462,6 @@ MArgList& MArgList::addFlag(const MString& flagText) {
     Arg arg;
     arg.type = Type::kFlag;
     arg.text = flagText.length() > 0 && flagText.asChar()[0] == '-' ? flagText : "-" + flagText;
-    args.push_back(std::move(arg));
+    append(std::move(arg));
     return *this;
 }

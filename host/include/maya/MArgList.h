@@ -7,6 +7,7 @@
 #include <maya/MStringArray.h>
 #include <maya/MVector.h>
 
+#include <memory>
 #include <vector>
 
 // The arguments of a command invocation, in order. Every value reaches commands from scripts
@@ -25,7 +26,7 @@ public:
 
     MArgList() = default;
 
-    unsigned int length() const { return static_cast<unsigned int>(args.size()); }
+    unsigned int length() const { return static_cast<unsigned int>(items().size()); }
 
     bool asBool(unsigned int index, MStatus* status = nullptr) const;
     int asInt(unsigned int index, MStatus* status = nullptr) const;
@@ -66,6 +67,7 @@ public:
     MArgList& addArg(const MDoubleArray& value);
     MArgList& addArg(const MStringArray& value);
     MArgList& addString(const MString& value);
+    MArgList& addString(MString&& value);
     MArgList& addFlag(const MString& flagText);
 
 private:
@@ -81,6 +83,10 @@ private:
     };
 
     const Arg* find(unsigned int index, MStatus* status) const;
+    const std::vector<Arg>& items() const;
+    void append(Arg&& arg);
 
-    std::vector<Arg> args;
+    // Shared by copies until one of them adds an argument: every parser made for a command
+    // keeps a copy of its arguments, and a string argument may be a whole pasted document.
+    std::shared_ptr<std::vector<Arg>> args;
 };

@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <utility>
 
 class MStringArray;
 
@@ -14,6 +15,7 @@ public:
     MString(const char* text);
     MString(const char* text, int length);
     MString(const std::string& text) : value(text) {}
+    MString(std::string&& text) noexcept : value(std::move(text)) {}
     MString(const MString& other) = default;
     MString(MString&& other) noexcept = default;
     MString& operator=(const MString& other) = default;

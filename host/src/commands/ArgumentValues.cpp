@@ -59,6 +59,11 @@ MStatus check(const MArgList& args, unsigned int position, MSyntax::MArgType typ
         args.asDouble(position, &status);
         break;
     default:
+        // A text argument reads as itself; checking it must not copy what may be a whole
+        // pasted document.
+        if (position < args.length() && (args.type(position) == MArgList::Type::kString ||
+                                         args.type(position) == MArgList::Type::kFlag))
+            break;
         args.asString(position, &status);
         break;
     }

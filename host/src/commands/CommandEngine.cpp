@@ -15,6 +15,8 @@
 
 #include <exception>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace host_commands {
@@ -73,15 +75,11 @@ MStatus callDoIt(MPxCommand& command, const MArgList& args) {
     }
 }
 
-} // namespace
-
-bool commandExists(const std::string& name) {
-    CommandSource source;
-    return findCommand(name, source);
-}
-
-MStatus runStatement(const host_script::Statement& statement, const MArgList& args,
-                     const RunOptions& options, host_script::ResultValue* result) {
+// undoName, when given, is the statement's text that may be taken for the undo queue
+// rather than copied: a statement may carry a whole pasted document.
+MStatus runCommand(const host_script::Statement& statement, const MArgList& args,
+                   const RunOptions& options, host_script::ResultValue* result,
+                   std::string* undoName) {
     const std::string& name = statement.command;
     CommandSource source;
     if (!findCommand(name, source) || source.creator == nullptr) {
@@ -113,21 +111,36 @@ MStatus runStatement(const host_script::Statement& statement, const MArgList& ar
     if (result != nullptr)
         *result = produced;
     if (options.undoEnabled && command->isUndoable())
-        UndoQueue::instance().push(std::move(command), statement.text);
+        UndoQueue::instance().push(std::move(command),
+                                   undoName != nullptr ? std::move(*undoName) : statement.text);
     return status;
 }
 
-MStatus runScript(const std::string& text, const RunOptions& options,
+} // namespace
+
+bool commandExists(const std::string& name) {
+    CommandSource source;
+    return findCommand(name, source);
+}
+
+MStatus runStatement(const host_script::Statement& statement, const MArgList& args,
+                     const RunOptions& options, host_script::ResultValue* result) {
+    return runCommand(statement, args, options, result, nullptr);
+}
+
+MStatus runScript(std::string_view text, const RunOptions& options,
                   host_script::ResultValue* result) {
-    const host_script::ParseResult parsed = host_script::parseScript(text);
+    host_script::ParseResult parsed = host_script::parseScript(text);
     if (!parsed.ok()) {
         if (options.display)
             host_detail::display(host_detail::DisplayKind::kError, parsed.error);
         return MStatus(MS::kInvalidParameter, MString(parsed.error.c_str()));
     }
     MStatus status;
-    for (const host_script::Statement& statement : parsed.statements) {
-        status = runStatement(statement, host_script::toArgList(statement), options, result);
+    // Each statement runs once, so its texts move on to the arguments and the undo queue.
+    for (host_script::Statement& statement : parsed.statements) {
+        const MArgList args = host_script::toArgList(std::move(statement));
+        status = runCommand(statement, args, options, result, &statement.text);
         if (!status)
             return status;
     }

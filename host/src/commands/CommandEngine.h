@@ -11,6 +11,7 @@
 #include <maya/MStatus.h>
 
 #include <string>
+#include <string_view>
 
 namespace host_commands {
 
@@ -29,7 +30,7 @@ MStatus runStatement(const host_script::Statement& statement, const MArgList& ar
 
 // Parses and runs a script text; the result is the last statement's. A text that does not
 // parse runs nothing and fails with the parser's message.
-MStatus runScript(const std::string& text, const RunOptions& options,
+MStatus runScript(std::string_view text, const RunOptions& options,
                   host_script::ResultValue* result = nullptr);
 
 // True for a command name that a statement can run.

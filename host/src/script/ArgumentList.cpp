@@ -1,6 +1,8 @@
 #include "ArgumentList.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 namespace host_script {
 namespace {
@@ -34,18 +36,23 @@ void addList(MArgList& args, const Argument& list) {
     }
 }
 
-} // namespace
-
-MArgList toArgList(const Statement& statement) {
+// Texts are moved out of a statement that is no longer needed: a string argument may be a
+// whole pasted document.
+template <typename StatementRef>
+MArgList argListOf(StatementRef&& statement) {
+    constexpr bool takeTexts = !std::is_const_v<std::remove_reference_t<StatementRef>>;
     MArgList args;
-    for (const Argument& argument : statement.arguments) {
+    for (auto& argument : statement.arguments) {
         switch (argument.kind) {
         case ArgumentKind::Flag:
             args.addFlag(MString(argument.text));
             break;
         case ArgumentKind::String:
         case ArgumentKind::Word:
-            args.addString(MString(argument.text));
+            if constexpr (takeTexts)
+                args.addString(MString(std::move(argument.text)));
+            else
+                args.addString(MString(argument.text));
             break;
         case ArgumentKind::Int:
             args.addArg(argument.intValue);
@@ -58,6 +65,18 @@ MArgList toArgList(const Statement& statement) {
             break;
         }
     }
+    return args;
+}
+
+} // namespace
+
+MArgList toArgList(const Statement& statement) {
+    return argListOf(statement);
+}
+
+MArgList toArgList(Statement&& statement) {
+    MArgList args = argListOf(statement);
+    statement.arguments.clear();
     return args;
 }
 

@@ -12,5 +12,8 @@ namespace host_script {
 // elements are integers, a double array when all are numbers, and otherwise a string
 // array (numbers as written); an empty list is an empty string array.
 MArgList toArgList(const Statement& statement);
+// The same, taking the arguments' texts instead of copying them: the statement keeps its
+// command, line and text, its arguments are left empty.
+MArgList toArgList(Statement&& statement);
 
 } // namespace host_script

@@ -27,7 +27,9 @@ std::string describe(const Token& token) {
     return quotedForMessage(token.written);
 }
 
-Argument scalarArgument(const Token& token) {
+// Takes the token's decoded text, which the lexer replaces on its next token anyway; a
+// string argument may be a whole pasted document.
+Argument scalarArgument(Token& token) {
     Argument argument;
     switch (token.kind) {
     case TokenKind::Flag:
@@ -46,7 +48,7 @@ Argument scalarArgument(const Token& token) {
         argument.kind = ArgumentKind::Word;
         break;
     }
-    argument.text = token.text;
+    argument.text = std::move(token.text);
     argument.written = std::string(token.written);
     argument.intValue = token.intValue;
     argument.doubleValue = token.doubleValue;
@@ -99,10 +101,11 @@ private:
             return fail(token.line, "invalid command name " + describe(token));
         statement.command = token.text;
         statement.line = token.line;
-        statement.text = token.text;
         while (advance()) {
-            if (token.kind == TokenKind::Semicolon || token.kind == TokenKind::End)
+            if (token.kind == TokenKind::Semicolon || token.kind == TokenKind::End) {
+                joinText(statement);
                 return true;
+            }
             Argument argument;
             if (isScalarArgument(token.kind))
                 argument = scalarArgument(token);
@@ -111,11 +114,23 @@ private:
                     return false;
             } else
                 return fail(token.line, "unexpected " + describe(token));
-            statement.text += ' ';
-            statement.text += argument.written;
             statement.arguments.push_back(std::move(argument));
         }
         return false;
+    }
+
+    // Joined once, in a text reserved to its size: an argument may be a whole pasted
+    // document, which growing the text argument by argument would copy again and again.
+    static void joinText(Statement& statement) {
+        std::size_t size = statement.command.size();
+        for (const Argument& argument : statement.arguments)
+            size += 1 + argument.written.size();
+        statement.text.reserve(size);
+        statement.text = statement.command;
+        for (const Argument& argument : statement.arguments) {
+            statement.text += ' ';
+            statement.text += argument.written;
+        }
     }
 
     // Starts on '{', stops on its '}'.
