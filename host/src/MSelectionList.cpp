@@ -21,7 +21,8 @@ namespace {
 const MStatus kOutOfRange(MS::kInvalidParameter, "selection index out of range");
 
 bool isPattern(const std::string& text) {
-    return text.find_first_of("*?") != std::string::npos;
+    // Two memchr scans: a set search goes byte by byte, and texts may be long.
+    return text.find('*') != std::string::npos || text.find('?') != std::string::npos;
 }
 
 } // namespace
@@ -77,7 +78,7 @@ MStatus MSelectionList::addItem(const Item& item, bool mergeWithExisting) {
 }
 
 MStatus MSelectionList::add(const MString& matchString, bool) {
-    const std::string text = matchString.str();
+    const std::string& text = matchString.str();
     if (isPattern(text) && text.find('.') == std::string::npos) {
         bool found = false;
         for (const auto& node : host_detail::Scene::instance().nodes()) {
