@@ -49,8 +49,19 @@ void forEachItem(std::string_view text, F&& f) {
     }
 }
 
+// Counted in blocks small enough for a byte-wide tally, which the compiler turns into
+// vector compares; a plain count over a whole mesh's weight text is several times slower.
 std::size_t maxItemCount(std::string_view text) {
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1;
+    constexpr std::size_t BLOCK = 255;
+    std::size_t commas = 0;
+    for (std::size_t begin = 0; begin < text.size(); begin += BLOCK) {
+        const std::size_t end = std::min(text.size(), begin + BLOCK);
+        unsigned char inBlock = 0;
+        for (std::size_t i = begin; i < end; ++i)
+            inBlock += text[i] == ',' ? 1 : 0;
+        commas += inBlock;
+    }
+    return commas + 1;
 }
 
 bool readDouble(std::string_view item, double& value) {
@@ -74,14 +85,31 @@ bool mStringToDoubleArray(std::string_view text, MDoubleArray& values) {
     double* out = values.begin();
     unsigned int count = 0;
     bool allNumbers = true;
-    forEachItem(text, [&](std::string_view item) {
+    const char* cursor = text.data();
+    const char* const end = cursor + text.size();
+    while (cursor < end) {
+        // Scripts and tools write plain "0.25,1,0": a number that ends right at a comma or
+        // at the end is the whole item, with nothing to trim and no separate search for the
+        // comma. Anything else (blanks, '+', empty or bad items) takes the general reading.
         double value;
-        if (!readDouble(item, value)) {
-            value = std::numeric_limits<double>::quiet_NaN();
-            allNumbers = false;
+        const auto [numberEnd, error] = std::from_chars(cursor, end, value);
+        if (error == std::errc() && (numberEnd == end || *numberEnd == ',')) {
+            out[count++] = value;
+            cursor = numberEnd + 1;
+            continue;
         }
-        out[count++] = value;
-    });
+        const void* found = std::memchr(cursor, ',', static_cast<std::size_t>(end - cursor));
+        const char* itemEnd = found == nullptr ? end : static_cast<const char*>(found);
+        const std::string_view item = trimmed(cursor, itemEnd);
+        if (!item.empty()) {
+            if (!readDouble(item, value)) {
+                value = std::numeric_limits<double>::quiet_NaN();
+                allNumbers = false;
+            }
+            out[count++] = value;
+        }
+        cursor = itemEnd + 1;
+    }
     values.setLength(count);
     return allNumbers;
 }
