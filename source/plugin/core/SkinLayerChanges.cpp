@@ -617,8 +617,8 @@ ChangePtr setLayerMirrorEffectOptions(SkinLayer& layer, const Transfer::MirrorOp
     return std::make_unique<LayerMirrorEffectsChange>(layer, options);
 }
 
-ChangePtr setLayerWeights(SkinLayer& layer, const MDoubleArray& weights, std::int32_t target) {
-    return std::make_unique<SetLayerWeights>(layer, weights, target);
+ChangePtr setLayerWeights(SkinLayer& layer, MDoubleArray weights, std::int32_t target) {
+    return std::make_unique<SetLayerWeights>(layer, std::move(weights), target);
 }
 
 ChangePtr cutCopyLayerWeights(SkinLayer& layer, const std::vector<std::int32_t>& targets,

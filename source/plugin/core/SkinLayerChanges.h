@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class MPxCommand;
@@ -206,8 +207,9 @@ private:
 
 class SetLayerWeights : public SkinLayerChange {
 public:
-    SetLayerWeights(SkinLayer& layer, const MDoubleArray& weights, std::int32_t target)
-        : layer(layer), weights(weights), target(target) {}
+    // Takes the weights over: a whole mesh's list is not copied again.
+    SetLayerWeights(SkinLayer& layer, MDoubleArray weights, std::int32_t target)
+        : layer(layer), weights(std::move(weights)), target(target) {}
     void execute() override;
     void undo() override;
     void redo() override;
@@ -419,7 +421,7 @@ ChangePtr changeLayerEnabled(SkinLayer& layer, bool enabled);
 ChangePtr attachData(const MObject& skinCluster);
 ChangePtr mirrorLayer(SkinLayer& layer, const Transfer::MirrorOptions& options);
 ChangePtr setLayerMirrorEffectOptions(SkinLayer& layer, const Transfer::MirrorOptions& options);
-ChangePtr setLayerWeights(SkinLayer& layer, const MDoubleArray& weights, std::int32_t target);
+ChangePtr setLayerWeights(SkinLayer& layer, MDoubleArray weights, std::int32_t target);
 ChangePtr cutCopyLayerWeights(SkinLayer& layer, const std::vector<std::int32_t>& targets, bool cut);
 ChangePtr pasteLayerWeights(SkinLayer& layer, VardelClipboard::PasteOperation operation);
 ChangePtr createLayerWeightsSnapshot(SkinLayer& layer);

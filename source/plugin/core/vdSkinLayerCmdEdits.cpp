@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace SkinLayerCmd;
@@ -244,7 +245,7 @@ ChangePtr vdSkinLayerCmd::createWeightsChange() {
             mStringToDoubleArray(stringArgument(FlagNames::VERTEX_WEIGHTS), weights);
         if (!numbers || !weightsAreValid(weights))
             throwStatusException("invalid weight value", MS::kInvalidParameter);
-        return SkinLayerChanges::setLayerWeights(layer, weights, target);
+        return SkinLayerChanges::setLayerWeights(layer, std::move(weights), target);
     }
     if (isFlagSet(FlagNames::CREATE_WEIGHTS_SNAPSHOT)) {
         requireManager();
