@@ -18,7 +18,8 @@ void snapshot(const SkinLayerWeightList& target, VertexWeightData& data, const V
     float* out = data.weights.get();
     data.range.forEachSorted([&](unsigned int v) {
         VRDL2_ASSERT(v < count);
-        *out++ = source[v];
+        // Past the list's end reads as 0, as the restore's growth fills it.
+        *out++ = v < count ? source[v] : 0.0f;
     });
 }
 
