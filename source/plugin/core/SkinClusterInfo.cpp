@@ -270,12 +270,15 @@ void SkinClusterInfo::writeWeightsViaSkinFn(const std::unordered_set<unsigned in
         physicalOf[logical] = static_cast<int>(i);
     }
     MIntArray influenceIndices;
-    std::vector<unsigned int> logicals;
+    // The map's column of each written influence, looked up once instead of once per vertex.
+    std::vector<unsigned int> columns;
     for (const unsigned int logical : influences) {
         if (logical >= physicalOf.size() || physicalOf[logical] < 0)
             continue;
         influenceIndices.append(physicalOf[logical]);
-        logicals.push_back(logical);
+        columns.push_back(weights.isInitialized()
+                              ? weights.getPhysicalIndexIfExists(logical)
+                              : InfluenceWeightsMap::UNDEFINED_PHYSICAL_INFLUENCE);
     }
     const unsigned int influenceCount = influenceIndices.length();
     if (influenceCount == 0 || range.empty())
@@ -299,10 +302,10 @@ void SkinClusterInfo::writeWeightsViaSkinFn(const std::unordered_set<unsigned in
         range.forEachSubrange(first, count, [&](unsigned int vertex) {
             vertices[j] = static_cast<int>(vertex);
             double* row = values + static_cast<std::size_t>(j) * influenceCount;
-            for (unsigned int i = 0; i < influenceCount; ++i) {
-                const float* weight = weights.getLogicalInfluence(logicals[i], vertex);
-                row[i] = weight != nullptr ? *weight : 0.0;
-            }
+            for (unsigned int i = 0; i < influenceCount; ++i)
+                row[i] = columns[i] == InfluenceWeightsMap::UNDEFINED_PHYSICAL_INFLUENCE
+                             ? 0.0
+                             : *weights.getVertWeights(vertex, columns[i]);
             ++j;
         });
         componentFn.addElements(vertices);
