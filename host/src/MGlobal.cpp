@@ -7,6 +7,7 @@
 #include "selection/richSelection.h"
 
 #include <iostream>
+#include <string_view>
 #include <utility>
 
 namespace host_detail {
@@ -128,7 +129,9 @@ MStatus runForResult(const MString& command, bool displayEnabled, bool undoEnabl
     host_commands::RunOptions options;
     options.display = displayEnabled;
     options.undoEnabled = undoEnabled;
-    return host_commands::runScript(command.asChar(), options, &result);
+    // The length is known: a pasted weight list must not be measured again.
+    return host_commands::runScript(std::string_view(command.asChar(), command.length()), options,
+                                    &result);
 }
 
 const MStatus kWrongResultKind(MS::kInvalidParameter, "the command's result is of another kind");
