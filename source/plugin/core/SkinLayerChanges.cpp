@@ -322,8 +322,13 @@ void SetLayerWeights::apply() {
     // row sums above 1.
     const auto column = static_cast<unsigned int>(map.getPhysicalIndex(logical));
     const Normalization::Mask keepColumn = Normalization::makeMask(map.getNumInfluences(), column);
-    for (unsigned int v = 0; v < map.getNumVerts(); ++v)
-        Normalization::capWeightsToMaxValue_masked(map, v, 1.0f, keepColumn);
+    const unsigned int columns = map.getNumInfluences();
+    for (unsigned int v = 0; v < map.getNumVerts(); ++v) {
+        // Most rows have room already; only those over 1 pay for the masked scaling.
+        float* row = map.getVertWeights(v);
+        if (Normalization::rowSum(row, columns) > 1.0f)
+            Normalization::capWeightsToMaxValue_masked(row, columns, 1.0f, keepColumn.get());
+    }
     layer.wholeLayerChanged(VertexRange::CHANGE_WEIGHTS);
 }
 
