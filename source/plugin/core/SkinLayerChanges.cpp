@@ -110,7 +110,8 @@ void AddLayer::redo() {
 void RemoveLayer::redo() {
     FlushUpdates scope(owner);
     SkinLayer* layer = owner.getLayerByID(layerId);
-    if (layer == nullptr)
+    // The root belongs to the manager for as long as the manager lives.
+    if (layer == nullptr || layer == owner.getRootLayer())
         return;
     formerParent = layer->getParent();
     if (formerParent != nullptr)

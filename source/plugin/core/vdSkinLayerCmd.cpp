@@ -121,7 +121,8 @@ MStatus vdSkinLayerCmd::doIt(const MArgList& args) {
         CHECK_STATUS("initialize arg data", status);
         arguments = &database;
         detectLayerManager();
-        if (database.isEdit() || !database.isQuery())
+        editing = database.isEdit() || !database.isQuery();
+        if (editing)
             runEdit();
         else
             handleQuery();
@@ -196,14 +197,17 @@ SkinLayer* vdSkinLayerCmd::getOptionalLayer() const {
 }
 
 SkinLayer& vdSkinLayerCmd::requireLayer() const {
-    return requireLayerFromArg(FlagNames::LAYER_ID, "target layer is not available");
+    SkinLayer& layer = requireLayerFromArg(FlagNames::LAYER_ID, "target layer is not available");
+    if (editing && &layer == layerManager->getRootLayer())
+        throwStatusException("target layer is not available", MS::kInvalidParameter);
+    return layer;
 }
 
 SkinLayer& vdSkinLayerCmd::requireLayerOrCurrent() const {
     SkinLayer* layer = getOptionalLayer();
     if (layer == nullptr)
         layer = requireManager().getCurrentLayer();
-    if (layer == nullptr)
+    if (layer == nullptr || (editing && layer == layerManager->getRootLayer()))
         throwStatusException("target layer is not available", MS::kInvalidParameter);
     return *layer;
 }

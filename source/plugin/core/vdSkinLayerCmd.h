@@ -64,6 +64,8 @@ private:
     SkinLayerManager& requireSecondManager() const;
     SkinLayer* getOptionalLayer() const;
     SkinLayer* optionalLayerFromArg(const char* flag) const;
+    // The layer the edit or query acts on. Edits refuse the root: it holds the mix of the whole
+    // stack, and removing or painting it would take the stack apart.
     SkinLayer& requireLayer() const;
     SkinLayer& requireLayerOrCurrent() const;
     SkinLayer& requireLayerFromArg(const char* flag, const char* message) const;
@@ -93,4 +95,5 @@ private:
     SkinLayerManager* secondManager = nullptr;
     MSelectionList selectedObjects;
     const MArgDatabase* arguments = nullptr;
+    bool editing = false;
 };

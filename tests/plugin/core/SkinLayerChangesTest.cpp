@@ -110,6 +110,14 @@ TEST_F(SkinLayerChangesTest, RemovingAGroupTakesItsSubtreeAlongUntilUndo) {
             << entry.second->getName();
 }
 
+TEST_F(SkinLayerChangesTest, TheRootIsNeverRemoved) {
+    ChangePtr change = run(removeLayer(root()));
+    EXPECT_EQ(manager.getLayerByID(0), &root());
+    EXPECT_EQ(childNames(root()), (Names{"bottom", "middle", "top"}));
+    change->undo();
+    EXPECT_EQ(manager.getLayerByID(0), &root());
+}
+
 TEST_F(SkinLayerChangesTest, RemovingAnUnknownLayerDoesNothing) {
     RemoveLayer change(manager, 42);
     change.manager = &manager;

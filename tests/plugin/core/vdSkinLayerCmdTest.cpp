@@ -229,6 +229,13 @@ TEST_F(LayersCommandTest, RefusedInvocationsSayWhyAndChangeNothing) {
         {"-add", MS::kInvalidParameter, "layer name is required when adding layer"},
         {"-e -id 99 -n x", MS::kInvalidParameter, "target layer is not available"},
         {"-rm -id 99", MS::kInvalidParameter, "target layer is not available"},
+        // The root holds the mix of the stack: no edit may take it apart or paint it.
+        {"-rm -id 0", MS::kInvalidParameter, "target layer is not available"},
+        {"-e -id 0 -cpb pasteAdd", MS::kInvalidParameter, "target layer is not available"},
+        {"-id 0 -pt 0 -w WEIGHTS", MS::kInvalidParameter, "target layer is not available"},
+        {"-e -id 0 -o 0.5", MS::kInvalidParameter, "target layer is not available"},
+        {"-e -id 0 -ttm", MS::kInvalidParameter, "target layer is not available"},
+        {"-id 0 -pt mask", MS::kInvalidParameter, "target layer is not available"},
         {"-e -n x", MS::kInvalidParameter, "target layer is not available"},
         {"-id 2 -p 99", MS::kInvalidParameter, "no parent under given ID"},
         {"-id 1 -p 3", MS::kInvalidParameter, "Can't create circular dependency"},
