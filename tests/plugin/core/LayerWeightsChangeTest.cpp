@@ -37,40 +37,10 @@ VertexRange indexed(std::initializer_list<unsigned int> vertices) {
     return range;
 }
 
-// Everything a record can touch, compared exactly: restores copy floats, they never compute.
-struct ListState {
-    bool initialized = false;
-    std::vector<float> weights;
-    bool operator==(const ListState& o) const {
-        return initialized == o.initialized && weights == o.weights;
-    }
-};
-
-struct LayerState {
-    std::vector<Row> rows;
-    ListState mask;
-    ListState dq;
-    bool operator==(const LayerState& o) const {
-        return rows == o.rows && mask == o.mask && dq == o.dq;
-    }
-};
-
-ListState listState(const SkinLayerWeightList& list) {
-    ListState state;
-    state.initialized = list.isInitialized();
-    if (state.initialized)
-        state.weights.assign(list.getWeights(), list.getWeights() + list.getSize());
-    return state;
-}
-
-LayerState stateOf(const SkinLayer& layer, unsigned int vertexCount) {
-    LayerState state;
-    for (unsigned int v = 0; v < vertexCount; ++v)
-        state.rows.push_back(rowOf(layer.influenceWeightList, v));
-    state.mask = listState(layer.mask);
-    state.dq = listState(layer.dqWeights);
-    return state;
-}
+using layers_test::LayerState;
+using layers_test::ListState;
+using layers_test::listState;
+using layers_test::stateOf;
 
 void fillList(SkinLayerWeightList& list, unsigned int count, float base) {
     list.resize(count, 0.0f);

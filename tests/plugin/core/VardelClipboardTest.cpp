@@ -23,31 +23,9 @@ using VardelClipboard::PasteOperation;
 
 constexpr float NORMALIZED = 1.000001f;
 
-struct ListState {
-    bool initialized = false;
-    std::vector<float> weights;
-    bool operator==(const ListState& o) const {
-        return initialized == o.initialized && weights == o.weights;
-    }
-};
-
-// Everything a paste or a cut may change, compared exactly: undo copies floats back.
-struct LayerState {
-    std::vector<Row> rows;
-    ListState mask;
-    ListState dq;
-    bool operator==(const LayerState& o) const {
-        return rows == o.rows && mask == o.mask && dq == o.dq;
-    }
-};
-
-ListState listState(const SkinLayerWeightList& list) {
-    ListState state;
-    state.initialized = list.isInitialized();
-    if (state.initialized)
-        state.weights.assign(list.getWeights(), list.getWeights() + list.getSize());
-    return state;
-}
+using layers_test::LayerState;
+using layers_test::ListState;
+using layers_test::listState;
 
 void setList(SkinLayerWeightList& list, const std::vector<float>& values) {
     list.resize(static_cast<std::uint32_t>(values.size()), 0.0f);
@@ -94,14 +72,7 @@ protected:
 
     Clipboard& clipboard() { return manager.getClipboard(); }
     Row row(const SkinLayer* layer, unsigned int v) { return rowOf(layer->influenceWeightList, v); }
-    LayerState stateOf(const SkinLayer* layer) {
-        LayerState state;
-        for (unsigned int v = 0; v < vertexCount; ++v)
-            state.rows.push_back(row(layer, v));
-        state.mask = listState(layer->mask);
-        state.dq = listState(layer->dqWeights);
-        return state;
-    }
+    LayerState stateOf(const SkinLayer* layer) { return layers_test::stateOf(*layer, vertexCount); }
     void copy(std::initializer_list<std::int32_t> targets) {
         clipboard().clear();
         for (const std::int32_t target : targets)

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace layers_test {
 
@@ -80,6 +81,42 @@ inline ::testing::AssertionResult rowsNear(const Row& actual, const Row& expecte
                    << describe(actual) << ", expected " << describe(expected);
     }
     return ::testing::AssertionSuccess();
+}
+
+// Everything an undoable weights edit can touch, compared exactly: undo copies floats back,
+// it never computes them.
+struct ListState {
+    bool initialized = false;
+    std::vector<float> weights;
+    bool operator==(const ListState& o) const {
+        return initialized == o.initialized && weights == o.weights;
+    }
+};
+
+struct LayerState {
+    std::vector<Row> rows;
+    ListState mask;
+    ListState dq;
+    bool operator==(const LayerState& o) const {
+        return rows == o.rows && mask == o.mask && dq == o.dq;
+    }
+};
+
+inline ListState listState(const SkinLayerWeightList& list) {
+    ListState state;
+    state.initialized = list.isInitialized();
+    if (state.initialized)
+        state.weights.assign(list.getWeights(), list.getWeights() + list.getSize());
+    return state;
+}
+
+inline LayerState stateOf(const SkinLayer& layer, unsigned int vertexCount) {
+    LayerState state;
+    for (unsigned int v = 0; v < vertexCount; ++v)
+        state.rows.push_back(rowOf(layer.influenceWeightList, v));
+    state.mask = listState(layer.mask);
+    state.dq = listState(layer.dqWeights);
+    return state;
 }
 
 // The host pool is up for the whole test, as it is while the plug-in is loaded.
