@@ -4,26 +4,20 @@
 
 using host_detail::MeshIteration;
 
-namespace {
-void report(MStatus* status, const MStatus& value) {
-    if (status != nullptr)
-        *status = value;
-}
-const MStatus kDone(MS::kFailure, "the iteration is done");
-} // namespace
+using host_detail::reportStatus;
 
 MItMeshEdge::MItMeshEdge(const MObject& polyObject, MStatus* status)
     : walk(std::make_shared<MeshIteration>()) {
-    report(status, walk->init(polyObject, MFn::kMeshEdgeComponent));
+    reportStatus(status, walk->init(polyObject, MFn::kMeshEdgeComponent));
 }
 
 MItMeshEdge::MItMeshEdge(const MDagPath& polyObject, const MObject& component, MStatus* status)
     : walk(std::make_shared<MeshIteration>()) {
-    report(status, walk->init(polyObject, component, MFn::kMeshEdgeComponent));
+    reportStatus(status, walk->init(polyObject, component, MFn::kMeshEdgeComponent));
 }
 
 bool MItMeshEdge::isDone(MStatus* status) const {
-    report(status, MS::kSuccess);
+    reportStatus(status, MS::kSuccess);
     return walk->isDone();
 }
 
@@ -38,21 +32,22 @@ MStatus MItMeshEdge::reset() {
 }
 
 int MItMeshEdge::count(MStatus* status) const {
-    report(status, MS::kSuccess);
+    reportStatus(status, MS::kSuccess);
     return static_cast<int>(walk->count());
 }
 
 int MItMeshEdge::index(MStatus* status) const {
-    report(status, walk->isDone() ? kDone : MStatus());
+    reportStatus(status, walk->isDone() ? host_detail::iterationDone() : MStatus());
     return walk->current();
 }
 
 int MItMeshEdge::index(int which, MStatus* status) const {
     if (walk->isDone() || (which != 0 && which != 1)) {
-        report(status, walk->isDone() ? kDone : MStatus(MS::kInvalidParameter, "which is 0 or 1"));
+        reportStatus(status, walk->isDone() ? host_detail::iterationDone()
+                                            : MStatus(MS::kInvalidParameter, "which is 0 or 1"));
         return -1;
     }
-    report(status, MS::kSuccess);
+    reportStatus(status, MS::kSuccess);
     // Valid edges only are walked, so the mesh has an edge table.
     const auto& ends = walk->mesh().topologyOrNull()->edges().vertices;
     return ends[2 * std::size_t(walk->current()) + std::size_t(which)];
@@ -61,6 +56,6 @@ int MItMeshEdge::index(int which, MStatus* status) const {
 MPoint MItMeshEdge::point(int which, MSpace::Space space, MStatus* status) const {
     MStatus found;
     const int vertex = index(which, &found);
-    report(status, found);
+    reportStatus(status, found);
     return found ? walk->point(vertex, space) : MPoint();
 }

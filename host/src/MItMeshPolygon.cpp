@@ -4,27 +4,21 @@
 
 using host_detail::MeshIteration;
 
-namespace {
-void report(MStatus* status, const MStatus& value) {
-    if (status != nullptr)
-        *status = value;
-}
-const MStatus kDone(MS::kFailure, "the iteration is done");
-} // namespace
+using host_detail::reportStatus;
 
 MItMeshPolygon::MItMeshPolygon(const MObject& polyObject, MStatus* status)
     : walk(std::make_shared<MeshIteration>()) {
-    report(status, walk->init(polyObject, MFn::kMeshPolygonComponent));
+    reportStatus(status, walk->init(polyObject, MFn::kMeshPolygonComponent));
 }
 
 MItMeshPolygon::MItMeshPolygon(const MDagPath& polyObject, const MObject& component,
                                MStatus* status)
     : walk(std::make_shared<MeshIteration>()) {
-    report(status, walk->init(polyObject, component, MFn::kMeshPolygonComponent));
+    reportStatus(status, walk->init(polyObject, component, MFn::kMeshPolygonComponent));
 }
 
 bool MItMeshPolygon::isDone(MStatus* status) const {
-    report(status, MS::kSuccess);
+    reportStatus(status, MS::kSuccess);
     return walk->isDone();
 }
 
@@ -39,17 +33,17 @@ MStatus MItMeshPolygon::reset() {
 }
 
 int MItMeshPolygon::count(MStatus* status) const {
-    report(status, MS::kSuccess);
+    reportStatus(status, MS::kSuccess);
     return static_cast<int>(walk->count());
 }
 
 int MItMeshPolygon::index(MStatus* status) const {
-    report(status, walk->isDone() ? kDone : MStatus());
+    reportStatus(status, walk->isDone() ? host_detail::iterationDone() : MStatus());
     return walk->current();
 }
 
 int MItMeshPolygon::polygonVertexCount(MStatus* status) const {
-    report(status, walk->isDone() ? kDone : MStatus());
+    reportStatus(status, walk->isDone() ? host_detail::iterationDone() : MStatus());
     if (walk->isDone())
         return 0;
     return walk->mesh().topologyOrNull()->polygonCounts()[std::size_t(walk->current())];
@@ -58,7 +52,7 @@ int MItMeshPolygon::polygonVertexCount(MStatus* status) const {
 MStatus MItMeshPolygon::getVertices(MIntArray& vertices) const {
     vertices.clear();
     if (walk->isDone())
-        return kDone;
+        return host_detail::iterationDone();
     // Valid faces only are walked, so the mesh has a topology.
     const auto* topology = walk->mesh().topologyOrNull();
     const std::size_t face = std::size_t(walk->current());

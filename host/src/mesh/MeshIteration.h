@@ -57,4 +57,15 @@ private:
     mutable std::vector<int> neighbours;
 };
 
+// The iterators' optional status out-parameter.
+inline void reportStatus(MStatus* status, const MStatus& value) {
+    if (status != nullptr)
+        *status = value;
+}
+
+// What an element query answers once the walk is past its last element.
+inline MStatus iterationDone() {
+    return MStatus(MS::kFailure, "the iteration is done");
+}
+
 } // namespace host_detail
