@@ -8,6 +8,7 @@
 #include <maya/MPointArray.h>
 #include <maya/MSpace.h>
 #include <maya/MStringArray.h>
+#include <maya/MTypes.h>
 
 typedef int int2[2];
 
@@ -81,4 +82,9 @@ public:
     // uvIds in face-vertex order.
     MStatus assignUVs(const MIntArray& uvCounts, const MIntArray& uvIds,
                       const MString* uvSet = nullptr);
+    // The UV of the surface point closest to pt (in the given space), interpolated inside the
+    // triangle of that point; closestPolygon, when given, receives its face. Fails when the mesh
+    // has no triangle or the face has no UVs.
+    MStatus getUVAtPoint(const MPoint& pt, float2& uvPoint, MSpace::Space space = MSpace::kObject,
+                         const MString* uvSet = nullptr, int* closestPolygon = nullptr) const;
 };

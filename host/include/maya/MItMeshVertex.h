@@ -33,6 +33,8 @@ public:
     MPoint position(MSpace::Space space = MSpace::kObject, MStatus* status = nullptr) const;
     // Vertices joined to the current one by an edge.
     MStatus getConnectedVertices(MIntArray& vertexList) const;
+    // Jumps to a vertex of the mesh by its index; prevIndex receives the vertex it was on.
+    MStatus setIndex(int index, int& prevIndex);
 
 private:
     std::shared_ptr<host_detail::MeshIteration> walk;

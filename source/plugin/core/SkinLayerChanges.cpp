@@ -452,7 +452,7 @@ void MirrorLayer::execute() {
     VertexRange range;
     range.setToAllVerts(layer.getManager().getMeshVertCount());
     weightsChange.setLayer(layer);
-    Transfer::mirrorLayer(layer, range, weightsChange, options);
+    Transfer::mirrorLayer(layer, range, &weightsChange, options);
 }
 
 void MirrorLayer::undo() {

@@ -2,13 +2,11 @@
 
 // The mirror set-up of one layer manager: axis, seam width, how mirrored vertices are found and
 // which influence mirrors onto which. Stored with the scene; edited by the layers command.
-//
-// The vertex mirror association built from these settings joins this record together with the
-// mirror computation itself.
 
 #include "core/VardelGlobal.h"
 #include "core/transfer/InfluencesMapping.h"
 #include "core/transfer/VertexMappingMode.h"
+#include "core/transfer/VertexTransferAssociations.h"
 
 class SkinLayerManager;
 
@@ -27,6 +25,16 @@ public:
     // A VertexMappingMode.
     int vertexTransferMode = closestPoint;
     InfluencesMapping influencesMapping;
+    // The vertex mirror association: built on demand from the manager's input mesh, dropped
+    // when the axis or the vertex mode changes. Never stored.
+    VertexTransferAssociations vertexMapping;
+
+    // Build vertexMapping when it is empty.
+    void ensureVertexMirrorCache();
+    void configureVertexMirror();
+    // Asks the user interface (script callback) for a mirror mapping when none is configured
+    // and the manager has a target mesh; does not wait for the answer.
+    void requestInfluencesMapping();
 
     SkinLayerManager& getManager() const { return manager; }
 

@@ -2,6 +2,8 @@
 
 // How a vertex association between two meshes (or two halves of one) is built.
 
+#include <string>
+
 namespace Transfer {
 
 enum VertexMappingMode : int {
@@ -12,5 +14,10 @@ enum VertexMappingMode : int {
     // The source vertex with the same index; falls back to closest point.
     vertexId = 2,
 };
+
+// "closestPoint", "uvSpace", "vertexId"; an empty text for any other value.
+const char* str(int mode);
+// 1 for "uvSpace", 2 for "vertexId", 0 for anything else.
+VertexMappingMode fromStr(const std::string& text);
 
 } // namespace Transfer
