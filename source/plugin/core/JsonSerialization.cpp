@@ -131,6 +131,26 @@ void unserializeWeightsMap(const rapidjson::Value& value, InfluenceWeightsMap& m
         Normalization::capWeightsToMaxValue(map, v, 1.0f);
 }
 
+void unserializeMayaArray(const rapidjson::Value& value, MDoubleArray& out) {
+    out.clear();
+    if (!value.IsArray())
+        return;
+    out.setLength(value.Size());
+    double* target = out.begin();
+    for (const rapidjson::Value& element : value.GetArray())
+        *target++ = element.IsNumber() ? element.GetDouble() : 0.0;
+}
+
+void unserializeMayaArray(const rapidjson::Value& value, MIntArray& out) {
+    out.clear();
+    if (!value.IsArray())
+        return;
+    out.setLength(value.Size());
+    int* target = out.begin();
+    for (const rapidjson::Value& element : value.GetArray())
+        *target++ = element.IsInt() ? element.GetInt() : 0;
+}
+
 void unserializeLayer(const rapidjson::Value& value, SkinLayer& layer) {
     SkinLayerManager& manager = layer.getManager();
     // One mix for everything read.

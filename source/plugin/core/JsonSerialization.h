@@ -13,6 +13,8 @@
 #include "core/SkinLayer.h"
 #include "core/SkinLayerManager.h"
 
+#include <maya/MDoubleArray.h>
+#include <maya/MIntArray.h>
 #include <maya/MString.h>
 
 #include <rapidjson/document.h>
@@ -240,6 +242,11 @@ void unserializeLayer(const rapidjson::Value& value, SkinLayer& layer);
 // skipped.
 void unserializeWeightsMap(const rapidjson::Value& value, InfluenceWeightsMap& map,
                            unsigned int vertexCount);
+
+// Clears the array and appends every element of the JSON array in order; an element of another
+// type reads as 0, so positions stay aligned. A value that is no array leaves the array empty.
+void unserializeMayaArray(const rapidjson::Value& value, MDoubleArray& out);
+void unserializeMayaArray(const rapidjson::Value& value, MIntArray& out);
 
 // The logical index a weights member name stands for: its leading decimal digits, 0 when it
 // has none; MAX_LOGICAL_INFLUENCE + 1 for anything larger than that bound.

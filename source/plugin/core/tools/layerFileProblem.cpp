@@ -1,0 +1,115 @@
+#include "core/tools/layerFileProblem.h"
+
+#include "core/JsonSerialization.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace ImportExport {
+
+namespace {
+
+const rapidjson::Value* member(const rapidjson::Value& object, const char* key) {
+    if (!object.IsObject())
+        return nullptr;
+    const auto found = object.FindMember(key);
+    return found == object.MemberEnd() ? nullptr : &found->value;
+}
+
+std::string missing(const char* what) {
+    return std::string("it has no ") + what;
+}
+
+std::string checkPositions(const rapidjson::Value& positions) {
+    for (const rapidjson::Value& element : positions.GetArray()) {
+        if (!element.IsNumber())
+            return "\"vertPositions\" holds a value that is no number";
+    }
+    if (positions.Size() % 3 != 0)
+        return "the number of \"vertPositions\" values is no multiple of 3";
+    return {};
+}
+
+std::string checkTriangles(const rapidjson::Value& triangles, unsigned int vertexCount) {
+    for (const rapidjson::Value& element : triangles.GetArray()) {
+        if (!element.IsInt() || element.GetInt() < 0)
+            return "\"triangles\" holds a value that is no vertex index";
+        if (static_cast<unsigned int>(element.GetInt()) >= vertexCount)
+            return "\"triangles\" names vertex " + std::to_string(element.GetInt()) +
+                   ", but the mesh has " + std::to_string(vertexCount) + " vertices";
+    }
+    if (triangles.Size() % 3 != 0)
+        return "the number of \"triangles\" values is no multiple of 3";
+    return {};
+}
+
+std::string checkMesh(const rapidjson::Value& document) {
+    const rapidjson::Value* mesh = member(document, "mesh");
+    if (mesh == nullptr || !mesh->IsObject())
+        return missing("\"mesh\" object");
+    const rapidjson::Value* positions = member(*mesh, "vertPositions");
+    if (positions == nullptr || !positions->IsArray())
+        return missing("\"mesh\" / \"vertPositions\" array");
+    const rapidjson::Value* triangles = member(*mesh, "triangles");
+    if (triangles == nullptr || !triangles->IsArray())
+        return missing("\"mesh\" / \"triangles\" array");
+    std::string problem = checkPositions(*positions);
+    if (problem.empty())
+        problem = checkTriangles(*triangles, positions->Size() / 3);
+    return problem;
+}
+
+bool depthWithin(const rapidjson::Value& value, int levels) {
+    if (!value.IsArray() && !value.IsObject())
+        return true;
+    if (levels == 0)
+        return false;
+    if (value.IsArray())
+        return std::all_of(value.Begin(), value.End(), [&](const rapidjson::Value& element) {
+            return depthWithin(element, levels - 1);
+        });
+    return std::all_of(value.MemberBegin(), value.MemberEnd(),
+                       [&](const auto& entry) { return depthWithin(entry.value, levels - 1); });
+}
+
+// Replays the manager's id assignment (a requested id below the next free one takes the next
+// one; the root holds 0) to find what would make the import fail halfway: a layer that names
+// itself as its parent, or ids running past the largest one.
+std::string checkLayers(const rapidjson::Value& layers) {
+    std::int64_t nextId = 1;
+    for (rapidjson::SizeType i = 0; i < layers.Size(); ++i) {
+        const rapidjson::Value& element = layers[i];
+        const rapidjson::Value* id = member(element, "id");
+        if (id == nullptr || !id->IsInt())
+            return "layer " + std::to_string(i) + " is no object with an integer \"id\"";
+        const std::int64_t given = std::max<std::int64_t>(nextId, id->GetInt());
+        if (given >= std::numeric_limits<std::int32_t>::max())
+            return "layer " + std::to_string(i) + " has an id too large to give out";
+        if (JsonSerialization::getDefault(element, "parentId", 0) == given)
+            return "layer " + std::to_string(i) + " names itself as its parent";
+        nextId = given + 1;
+    }
+    return {};
+}
+
+} // namespace
+
+std::string describeLayerFileProblem(const rapidjson::Value& document) {
+    if (!document.IsObject())
+        return "it holds no JSON object";
+    std::string problem = checkMesh(document);
+    if (!problem.empty())
+        return problem;
+    const rapidjson::Value* influences = member(document, "influences");
+    if (influences == nullptr || !influences->IsArray())
+        return missing("\"influences\" array");
+    if (!depthWithin(*influences, MAX_INFLUENCES_DEPTH))
+        return "\"influences\" is nested too deeply";
+    const rapidjson::Value* layers = member(document, "layers");
+    if (layers == nullptr || !layers->IsArray())
+        return missing("\"layers\" array");
+    return checkLayers(*layers);
+}
+
+} // namespace ImportExport
