@@ -149,7 +149,7 @@ void saveMirrorConfiguration(const Transfer::LocalMirrorConfiguration& config,
                              BinaryStreamWriter& writer) {
     writer.writeValue(config.mirrorWidth);
     writer.writeString(VardelGlobal::axisToString(config.axis));
-    writer.writeString(vertexMappingModeToString(config.vertexTransferMode));
+    writer.writeString(Transfer::str(config.vertexTransferMode));
     writer.writeValue(static_cast<unsigned int>(config.influencesMapping.size()));
     config.influencesMapping.forEach([&](unsigned int source, unsigned int destination) {
         writer.writeValue(source);
@@ -316,7 +316,7 @@ void decodeMirrorConfiguration(BinaryStreamReader& reader, StoredLayerTree& tree
     if (!(tree.mirrorWidth >= 0.0 && tree.mirrorWidth <= 1e30))
         throw StoredDataError("the mirror width is out of range");
     tree.axis = VardelGlobal::stringToAxis(reader.readString());
-    tree.vertexTransferMode = stringToVertexMappingMode(reader.readString());
+    tree.vertexTransferMode = Transfer::fromStr(reader.readString());
     std::vector<std::pair<unsigned int, unsigned int>> mapping;
     decodePairs(reader, mapping);
     for (const auto& pair : mapping)
@@ -363,27 +363,6 @@ bool confirmsVertexCount(const StoredLayer& layer) {
 
 bool isVertexCountConfirmed(const StoredLayerTree& tree) {
     return confirmsVertexCount(tree.root);
-}
-
-std::string vertexMappingModeToString(int mode) {
-    switch (mode) {
-    case Transfer::closestPoint:
-        return "closestPoint";
-    case Transfer::uvSpace:
-        return "uvSpace";
-    case Transfer::vertexId:
-        return "vertexId";
-    default:
-        return "";
-    }
-}
-
-int stringToVertexMappingMode(const std::string& text) {
-    if (text == "uvSpace")
-        return Transfer::uvSpace;
-    if (text == "vertexId")
-        return Transfer::vertexId;
-    return Transfer::closestPoint;
 }
 
 void saveManager(SkinLayerManager& manager, BinaryStreamWriter& writer) {

@@ -38,9 +38,4 @@ void apply(StoredLayerTree& tree, SkinLayerManager& manager);
 // True when some layer stores weights, a mask or blend weights for the tree's vertex count.
 bool isVertexCountConfirmed(const StoredLayerTree& tree);
 
-// "closestPoint", "uvSpace", "vertexId"; empty for anything else.
-std::string vertexMappingModeToString(int mode);
-// The mode named, or closestPoint for an unknown name.
-int stringToVertexMappingMode(const std::string& text);
-
 } // namespace LayerDataPayload

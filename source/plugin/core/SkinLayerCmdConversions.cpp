@@ -1,6 +1,5 @@
 #include "core/SkinLayerCmdConversions.h"
 
-#include "core/LayerDataPayload.h"
 #include "core/SkinLayer.h"
 #include "core/SkinLayerCmdFlags.h"
 #include "core/statusChecks.h"
@@ -154,7 +153,7 @@ int getVertexTransferAssociationType(const MArgDatabase& arguments) {
     if (!arguments.isFlagSet(FlagNames::VERTEX_TRANSFER_MODE) ||
         !arguments.getFlagArgument(FlagNames::VERTEX_TRANSFER_MODE, 0, text))
         return Transfer::closestPoint;
-    return LayerDataPayload::stringToVertexMappingMode(std::string(text.asChar(), text.length()));
+    return Transfer::fromStr(std::string(text.asChar(), text.length()));
 }
 
 void parseInfluencesMapping(const MArgDatabase& arguments, Transfer::InfluencesMapping& mapping) {

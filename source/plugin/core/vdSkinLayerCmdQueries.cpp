@@ -4,7 +4,6 @@
 #include "core/vdSkinLayerCmd.h"
 
 #include "core/JsonSerialization.h"
-#include "core/LayerDataPayload.h"
 #include "core/SelectionWeight.h"
 #include "core/SkinClusterInfo.h"
 #include "core/SkinLayer.h"
@@ -12,6 +11,7 @@
 #include "core/SkinLayerManager.h"
 #include "core/VardelGlobal.h"
 #include "core/statusChecks.h"
+#include "core/transfer/VertexMappingMode.h"
 #include "core/vdSkinLayerDataNode.h"
 
 #include <maya/MDoubleArray.h>
@@ -67,7 +67,7 @@ void vdSkinLayerCmd::handleQuery() {
         setResult(VardelGlobal::axisToString(requireManager().getMirrorConfiguration().axis));
     } else if (isFlagSet(FlagNames::VERTEX_TRANSFER_MODE)) {
         const int mode = requireManager().getMirrorConfiguration().vertexTransferMode;
-        setResult(MString(LayerDataPayload::vertexMappingModeToString(mode).c_str()));
+        setResult(MString(Transfer::str(mode)));
     } else {
         throwStatusException("no query flag given", MS::kInvalidParameter);
     }
