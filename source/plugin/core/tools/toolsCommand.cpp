@@ -1,0 +1,197 @@
+#include "core/tools/toolsCommand.h"
+
+#include "core/SkinLayer.h"
+#include "core/SkinLayerManager.h"
+#include "core/assertions.h"
+#include "core/tools/AssignToClosestJointTool.h"
+#include "core/tools/ImportExport.h"
+#include "core/tools/SingleChangeTool.h"
+#include "core/tools/ToolArguments.h"
+#include "core/tools/TransferWeightsTool.h"
+#include "core/tools/UnifyWeightsTool.h"
+#include "core/transfer/ReferenceMeshHolder.h"
+
+#include <maya/MArgList.h>
+#include <maya/MObject.h>
+#include <maya/MSelectionList.h>
+#include <maya/MString.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Every tool's argument failures are reported from this file, under this name.
+constexpr const char* SOURCE_PATH = "source/plugin/core/tools/toolsCommand";
+
+// Returns from the enclosing function with the reported status when it is a failure.
+#define RETURN_REPORTED_ON_FAILURE(expression)                                                     \
+    do {                                                                                           \
+        const MStatus reportedStatus_ = (expression);                                              \
+        if (!reportedStatus_)                                                                      \
+            return reportApiError(reportedStatus_, __LINE__);                                      \
+    } while (false)
+
+// Nesting depth is the script's to choose: the iterative parser keeps it off the call stack.
+constexpr unsigned int PARSE_FLAGS = rapidjson::kParseIterativeFlag;
+
+MStatus parseArgument(const MArgList& args, rapidjson::Document& document) {
+    MStatus status;
+    const MString text = args.asString(0, &status);
+    if (!status)
+        return MS::kInvalidParameter;
+    document.Parse<PARSE_FLAGS>(text.asChar(), text.length());
+    if (document.HasParseError() || !document.IsObject())
+        return MS::kInvalidParameter;
+    return MS::kSuccess;
+}
+
+std::string memberString(const rapidjson::Value& document, const char* key) {
+    const rapidjson::Value* value = ToolArguments::findMember(document, key);
+    if (value == nullptr || !value->IsString())
+        return std::string();
+    return std::string(value->GetString(), value->GetStringLength());
+}
+
+SkinLayerManager* referenceMeshManager() {
+    return ReferenceMeshHolder::instance == nullptr ? nullptr
+                                                    : ReferenceMeshHolder::instance->getManager();
+}
+
+SkinLayerManager* managerOfNode(const MString& name) {
+    MSelectionList list;
+    if (!list.add(name))
+        return nullptr;
+    MObject node;
+    if (!list.getDependNode(0, node))
+        return nullptr;
+    return SkinLayerManager::findManager(node);
+}
+
+} // namespace
+
+// ---- argument checks shared by the tools
+
+MStatus reportApiError(const MStatus& status, int line) {
+    std::fprintf(stderr, "\nAPI error detected in %s at line %d\n", SOURCE_PATH, line);
+    std::fflush(stderr);
+    status.perror("");
+    return status;
+}
+
+MStatus requireManager(const rapidjson::Value* value, SkinLayerManager*& out) {
+    out = nullptr;
+    if (value == nullptr || !value->IsString())
+        return MS::kInvalidParameter;
+    const char* name = value->GetString();
+    // A name with a NUL inside names no node; the host would only see its first part.
+    if (std::strlen(name) != value->GetStringLength())
+        return MS::kFailure;
+    if (std::strcmp(name, ReferenceMeshHolder::REFERENCE_MESH_NAME) == 0)
+        out = referenceMeshManager();
+    else
+        out = managerOfNode(MString(name));
+    return out == nullptr ? MStatus(MS::kFailure) : MStatus(MS::kSuccess);
+}
+
+MStatus requireManagerMember(const rapidjson::Value& document, const char* key,
+                             SkinLayerManager*& out) {
+    RETURN_REPORTED_ON_FAILURE(requireManager(ToolArguments::findMember(document, key), out));
+    return MS::kSuccess;
+}
+
+MStatus SingleChangeTool::requireManager(const rapidjson::Document& document) {
+    return requireManagerMember(document, "target", manager);
+}
+
+MStatus SingleChangeTool::requireLayer(const rapidjson::Document& document) {
+    VRDL2_ASSERT(manager != nullptr);
+    const rapidjson::Value* id = ToolArguments::findMember(document, "layer");
+    layer = id != nullptr && id->IsInt() ? manager->getLayerByID(id->GetInt()) : nullptr;
+    // The root holds the mix of the whole stack; the next mix would overwrite a tool's result.
+    if (layer == manager->getRootLayer())
+        layer = nullptr;
+    RETURN_REPORTED_ON_FAILURE(layer == nullptr ? MS::kInvalidParameter : MS::kSuccess);
+    change.setLayer(*layer);
+    return MS::kSuccess;
+}
+
+void SingleChangeTool::initSelectionWeight() {
+    VRDL2_ASSERT(manager != nullptr);
+    selectionWeight.init(manager->getTargetMesh());
+}
+
+// ---- the command
+
+void* ToolsCommandStub::creator() {
+    return new ToolsCommand();
+}
+
+ToolsCommand::~ToolsCommand() = default;
+
+MStatus ToolsCommand::doIt(const MArgList& args) {
+    rapidjson::Document document;
+    const MStatus parsed = parseArgument(args, document);
+    if (!parsed)
+        return parsed;
+    const std::string name = memberString(document, "tool");
+    if (name == "closestJoint")
+        return runTool(std::make_unique<AssignToClosestJointTool>(), document);
+    if (name == "unifyWeights")
+        return runTool(std::make_unique<UnifyWeightsTool>(), document);
+    if (name == "transfer")
+        return runTool(std::make_unique<TransferWeightsTool>(), document);
+    // Flooding needs the brush's paint modes; until they are here it is refused.
+    if (name == "floodWeights")
+        return MS::kInvalidParameter;
+    if (name == "exportJsonFile")
+        return exportJsonFile(document);
+    if (name == "importJsonFile")
+        return importJsonFile(document);
+    return MS::kInvalidParameter;
+}
+
+MStatus ToolsCommand::runTool(std::unique_ptr<SingleTool> created,
+                              const rapidjson::Document& document) {
+    tool.reset();
+    const MStatus status = created->doIt(document);
+    // A tool that failed changed nothing: there is nothing to keep for undo.
+    if (status)
+        tool = std::move(created);
+    return status;
+}
+
+MStatus ToolsCommand::exportJsonFile(const rapidjson::Document& document) {
+    SkinLayerManager* manager = nullptr;
+    RETURN_REPORTED_ON_FAILURE(
+        requireManager(ToolArguments::findMember(document, "target"), manager));
+    const rapidjson::Value* file = ToolArguments::findMember(document, "file");
+    if (file != nullptr && !file->IsString())
+        return MS::kInvalidParameter;
+    const std::string path = memberString(document, "file");
+    if (path.empty() || path.size() != std::strlen(path.c_str()))
+        return MS::kInvalidParameter;
+    return ImportExport::exportToJsonFile(*manager, path);
+}
+
+MStatus ToolsCommand::importJsonFile(const rapidjson::Document& document) {
+    const rapidjson::Value* file = ToolArguments::findMember(document, "file");
+    if (file == nullptr || !file->IsString())
+        return MS::kInvalidParameter;
+    const std::string path = memberString(document, "file");
+    if (path.size() != std::strlen(path.c_str()))
+        return MS::kInvalidParameter;
+    if (ReferenceMeshHolder::instance == nullptr)
+        return MS::kFailure;
+    setResult(ImportExport::importJsonFileToReferenceMesh(*ReferenceMeshHolder::instance, path));
+    return MS::kSuccess;
+}
+
+MStatus ToolsCommand::undoIt() {
+    return tool == nullptr ? MStatus(MS::kSuccess) : tool->undoIt();
+}
+
+MStatus ToolsCommand::redoIt() {
+    return tool == nullptr ? MStatus(MS::kSuccess) : tool->redoIt();
+}
