@@ -2,6 +2,7 @@
 
 #include "graph/Attribute.h"
 #include "graph/Node.h"
+#include "mesh/ClosestPointTree.h"
 #include "mesh/MeshDataImpl.h"
 #include "nodes/MeshNode.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 
+using host_detail::ClosestPointTree;
 using host_detail::MeshAttributes;
 using host_detail::MeshDataImpl;
 using host_detail::meshDataOf;
@@ -577,4 +579,53 @@ MStatus MFnMesh::assignUVs(const MIntArray& uvCounts, const MIntArray& uvIds,
         mesh.setUVs(std::move(uvs));
         return MS::kSuccess;
     });
+}
+
+// The UV of the closest surface point. Asked once per vertex of a whole mesh in a row, so the
+// search structure is the one kept with the mesh's positions, made on the first call only.
+MStatus MFnMesh::getUVAtPoint(const MPoint& pt, float2& uvPoint, MSpace::Space space,
+                              const MString* uvSet, int* closestPolygon) const {
+    MObject keep;
+    const MeshGeometry* mesh = readMesh(obj, keep);
+    if (mesh == nullptr)
+        return kNoMesh;
+    if (!namesTheUVSet(uvSet, *mesh))
+        return kNoUVSet;
+    MPoint local = pt;
+    if (space == MSpace::kWorld)
+        local *= worldMatrixOf(*this, obj, space).inverse();
+    local.cartesianize();
+
+    const std::shared_ptr<const ClosestPointTree> tree = mesh->closestPointTree();
+    const double query[3] = {local.x, local.y, local.z};
+    ClosestPointTree::Hit hit;
+    if (!tree->closest(query, hit))
+        return MStatus(MS::kFailure, "the mesh has no triangle");
+    const int face = tree->faceOf(hit.triangle);
+    if (closestPolygon != nullptr)
+        *closestPolygon = face;
+
+    const MeshUVs* uvs = mesh->uvsOrNull();
+    if (uvs == nullptr || !uvs->assigned())
+        return MStatus(MS::kFailure, "the face has no UVs");
+    // Fan triangle t of a face has the face's corners 0, t + 1 and t + 2.
+    const unsigned int first = mesh->topologyOrNull()->polygonOffsets()[std::size_t(face)];
+    const unsigned int triangle = static_cast<unsigned int>(tree->localIndexOf(hit.triangle));
+    const unsigned int faceVertices[3] = {first, first + triangle + 1, first + triangle + 2};
+    double corners[9];
+    tree->corners(hit.triangle, corners);
+    double coordinates[3];
+    host_detail::barycentricCoordinates(corners, corners + 3, corners + 6, hit.point, coordinates);
+    double u = 0.0;
+    double v = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        const int uvId = uvs->faceVertexUVs[faceVertices[k]];
+        if (uvId < 0)
+            return MStatus(MS::kFailure, "the face has no UVs");
+        u += coordinates[k] * uvs->u[std::size_t(uvId)];
+        v += coordinates[k] * uvs->v[std::size_t(uvId)];
+    }
+    uvPoint[0] = static_cast<float>(u);
+    uvPoint[1] = static_cast<float>(v);
+    return MS::kSuccess;
 }

@@ -55,3 +55,8 @@ MStatus MItMeshVertex::getConnectedVertices(MIntArray& vertexList) const {
     vertexList = MIntArray(vertices.data(), static_cast<unsigned int>(vertices.size()));
     return MS::kSuccess;
 }
+
+MStatus MItMeshVertex::setIndex(int index, int& prevIndex) {
+    prevIndex = walk->current();
+    return walk->moveTo(index);
+}

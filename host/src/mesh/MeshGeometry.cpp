@@ -1,5 +1,7 @@
 #include "MeshGeometry.h"
 
+#include "ClosestPointTree.h"
+
 namespace host_detail {
 
 MeshGeometry::MeshGeometry(std::vector<double> points, std::shared_ptr<const MeshTopology> topology,
@@ -7,9 +9,17 @@ MeshGeometry::MeshGeometry(std::vector<double> points, std::shared_ptr<const Mes
     : positions(std::move(points)), topology(std::move(topology)), uvs(std::move(uvs)) {}
 
 MeshGeometry::MeshGeometry(const MeshGeometry& other)
-    : positions(other.positions), topology(other.topology), uvs(other.uvs) {}
+    : positions(other.positions), topology(other.topology), uvs(other.uvs) {
+    // Same positions and polygons, so the same surface: the copy can answer with the tree.
+    std::lock_guard<std::mutex> lock(other.treeMutex);
+    tree = other.tree;
+}
 
 double* MeshGeometry::mutablePoints() {
+    {
+        std::lock_guard<std::mutex> lock(treeMutex);
+        tree.reset();
+    }
     std::lock_guard<std::mutex> lock(rawMutex);
     rawValid = false;
     return positions.data();
@@ -24,6 +34,15 @@ const float* MeshGeometry::rawPoints() const {
         rawValid = true;
     }
     return raw.data();
+}
+
+std::shared_ptr<const ClosestPointTree> MeshGeometry::closestPointTree() const {
+    // Building under the lock makes the other askers wait for the one tree instead of each
+    // building their own.
+    std::lock_guard<std::mutex> lock(treeMutex);
+    if (!tree)
+        tree = ClosestPointTree::build(*this);
+    return tree;
 }
 
 } // namespace host_detail

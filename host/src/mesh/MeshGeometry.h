@@ -13,6 +13,8 @@
 
 namespace host_detail {
 
+class ClosestPointTree;
+
 class MeshGeometry {
 public:
     MeshGeometry() = default;
@@ -34,6 +36,9 @@ public:
     double* mutablePoints();
     // Positions as floats, three per vertex, made on first use after a change.
     const float* rawPoints() const;
+    // The closest-point search over the current positions, built by the first thread that
+    // asks after a change and shared by every caller until the positions change again.
+    std::shared_ptr<const ClosestPointTree> closestPointTree() const;
 
 private:
     std::vector<double> positions;
@@ -43,6 +48,9 @@ private:
     mutable std::mutex rawMutex;
     mutable bool rawValid = false;
     mutable std::vector<float> raw;
+
+    mutable std::mutex treeMutex;
+    mutable std::shared_ptr<const ClosestPointTree> tree;
 };
 
 } // namespace host_detail

@@ -4,6 +4,8 @@
 #include "../nodes/MeshNode.h"
 #include "../selection/meshComponents.h"
 
+#include <algorithm>
+
 namespace host_detail {
 
 namespace {
@@ -67,6 +69,20 @@ int MeshIteration::current() const {
     if (isDone())
         return -1;
     return all ? static_cast<int>(position) : elements[position];
+}
+
+MStatus MeshIteration::moveTo(int element) {
+    if (all) {
+        if (element < 0 || static_cast<unsigned int>(element) >= total)
+            return MStatus(MS::kInvalidParameter, "index out of range");
+        position = static_cast<unsigned int>(element);
+        return MS::kSuccess;
+    }
+    const auto found = std::find(elements.begin(), elements.end(), element);
+    if (found == elements.end())
+        return MStatus(MS::kInvalidParameter, "the index is not in the iterated component");
+    position = static_cast<unsigned int>(found - elements.begin());
+    return MS::kSuccess;
 }
 
 MPoint MeshIteration::point(int vertex, MSpace::Space space) const {

@@ -34,6 +34,10 @@ public:
     unsigned int count() const;
     // The current element, or -1 when the walk is done.
     int current() const;
+    // Makes element the current one: its place in a component's walk (the first one, should
+    // the component name it twice), or itself in a walk over the whole mesh. Fails and stays
+    // when the walk does not visit the element.
+    MStatus moveTo(int element);
 
     const MeshGeometry& mesh() const { return *geometry; }
     // The vertex's position in object space, or through the path's transforms in world space.
