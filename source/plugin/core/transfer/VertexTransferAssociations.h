@@ -59,6 +59,9 @@ public:
     void collectDestinations(const VertexRange& range, VertexRange& out) const;
 
 private:
+    // Mirror only: the destinations list of every vertex, in ascending destination order.
+    void buildReverseLists();
+
     std::vector<VertexTransferInfo> infos;
 };
 
