@@ -2,6 +2,8 @@
 
 #include "core/PluginApi.h"
 #include "core/SkinLayerData.h"
+#include "core/tools/toolsCommand.h"
+#include "core/transfer/ReferenceMeshHolder.h"
 #include "core/vdSkinLayerCmd.h"
 #include "core/vdSkinLayerDataNode.h"
 
@@ -41,7 +43,9 @@ MStatus initialize(const MObject& pluginObject, const char* vendor) {
         MFnPlugin plugin(pluginObject, vendor, PLUGIN_VERSION, "Any", &status);
         CHECK_STATUS("failed to create plugin", status);
         CHECK_STATUS("failed to init thread pool", MThreadPool::init());
+        ReferenceMeshHolder::createInstance();
         PluginApi::registerCommand<vdSkinLayerCmd>(plugin);
+        PluginApi::registerCommand<ToolsCommandStub>(plugin);
         registerLayerDataType(plugin);
         registerLayerDataNode(plugin);
     } catch (const StatusException& error) {
@@ -58,6 +62,7 @@ MStatus uninitialize(const MObject& pluginObject) {
         error.getStatus().perror("error deregistering command");
         return error.getStatus();
     }
+    ReferenceMeshHolder::destroyInstance();
     MThreadPool::release();
     return MS::kSuccess;
 }
