@@ -1,26 +1,43 @@
 #pragma once
 
 // Per-vertex neighbour weights of a layer manager's mesh, used when a layer is flooded to
-// transparency. Entries are meant to be computed on first request from the mesh given to
-// initialize; until that computation lands every vertex answers with no neighbours, which makes
-// a flood normalize the weighted vertices and leave the others empty.
+// transparency: each vertex joined by an edge, weighted by inverse distance, the weights of a
+// vertex summing to 1. Computed per vertex on first request and kept until initialize.
+// Not safe for concurrent use: a request may compute and insert an entry.
 
 #include "core/vertexNeighbours.h"
 
+#include <maya/MItMeshVertex.h>
 #include <maya/MObject.h>
+#include <maya/MPointArray.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
 
 class NeighbourAssociationInfo : public VertexNeighbours {
 public:
+    NeighbourAssociationInfo();
+    ~NeighbourAssociationInfo() override;
+
     // Forgets everything cached and remembers the mesh to read.
-    void initialize(const MObject& mesh) { this->mesh = mesh; }
+    void initialize(const MObject& mesh);
     const MObject& getMesh() const { return mesh; }
 
-    const VertexNeighbourWeights& getVertexNeighbours(unsigned int vertex) override {
-        static_cast<void>(vertex);
-        return noNeighbours;
-    }
+    // No neighbours for a vertex the mesh does not have, or when the mesh cannot be read.
+    const VertexNeighbourWeights& getVertexNeighbours(unsigned int vertex) override;
 
 private:
+    void readMesh();
+    void computeNeighbours(unsigned int vertex, VertexNeighbourWeights& weights);
+
     MObject mesh;
-    VertexNeighbourWeights noNeighbours;
+    bool meshRead = false;
+    MPointArray points;
+    std::unique_ptr<MItMeshVertex> vertexWalk;
+    // Empty entries are not computed yet.
+    std::vector<VertexNeighbourWeights> neighbours;
+    // Scratch: neighbour and distance of the vertex being computed.
+    std::vector<std::pair<unsigned int, double>> pending;
+    const VertexNeighbourWeights noNeighbours;
 };
