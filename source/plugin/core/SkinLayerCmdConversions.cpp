@@ -4,6 +4,7 @@
 #include "core/SkinLayerCmdFlags.h"
 #include "core/statusChecks.h"
 #include "core/transfer/InfluencesMapping.h"
+#include "core/transfer/InfluencesMappingText.h"
 #include "core/transfer/VertexMappingMode.h"
 
 #include <maya/MArgDatabase.h>
@@ -157,20 +158,15 @@ int getVertexTransferAssociationType(const MArgDatabase& arguments) {
 }
 
 void parseInfluencesMapping(const MArgDatabase& arguments, Transfer::InfluencesMapping& mapping) {
-    MIntArray items;
-    if (arguments.isFlagSet(FlagNames::INFLUENCES_MAPPING)) {
-        MString text;
-        CHECK_STATUS("influences mapping",
-                     arguments.getFlagArgument(FlagNames::INFLUENCES_MAPPING, 0, text));
-        const bool allIntegers = mStringToIntArray(text, items);
-        const bool anyNegative =
-            std::any_of(items.begin(), items.end(), [](int i) { return i < 0; });
-        if (!allIntegers || anyNegative)
-            throwStatusException("invalid influences mapping", MS::kInvalidParameter);
+    if (!arguments.isFlagSet(FlagNames::INFLUENCES_MAPPING)) {
+        mapping.clear();
+        return;
     }
-    mapping.clear();
-    for (unsigned int i = 0; i + 1 < items.length(); i += 2)
-        mapping.add(static_cast<unsigned int>(items[i]), static_cast<unsigned int>(items[i + 1]));
+    MString text;
+    CHECK_STATUS("influences mapping",
+                 arguments.getFlagArgument(FlagNames::INFLUENCES_MAPPING, 0, text));
+    if (!Transfer::influencesMappingFromText(text, mapping))
+        throwStatusException("invalid influences mapping", MS::kInvalidParameter);
 }
 
 } // namespace SkinLayerCmd

@@ -41,8 +41,9 @@ int getVertexTransferAssociationType(const MArgDatabase& arguments);
 
 // -influencesMapping "source,destination,source,destination,...": each consecutive pair of
 // logical indices added in order, a trailing unpaired item ignored; an absent flag gives an
-// empty mapping. Items that are no logical index (not an integer, or negative) are refused
-// with a StatusException (code 3), leaving the mapping unchanged.
+// empty mapping. Items that are no logical index (not an integer, negative, or beyond
+// Transfer::MAX_MAPPED_LOGICAL_INFLUENCE) are refused with a StatusException (code 3), leaving
+// the mapping unchanged.
 void parseInfluencesMapping(const MArgDatabase& arguments, Transfer::InfluencesMapping& mapping);
 
 } // namespace SkinLayerCmd
