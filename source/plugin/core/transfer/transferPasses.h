@@ -12,10 +12,11 @@
 #include "core/VertexInfluenceData.h"
 #include "core/VertexWeightData.h"
 #include "core/transfer/InfluencesMapping.h"
+#include "core/transfer/VertexCacheSlots.h"
 #include "core/transfer/VertexTransferAssociations.h"
 
 #include <functional>
-#include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -34,35 +35,63 @@ using ListUndoRecord =
 // (source column, destination column) pairs.
 using ColumnPairs = std::vector<std::pair<unsigned int, unsigned int>>;
 
-// The source weights with private copies of the rows a pass overwrites.
+// The source weights with private copies of the rows a pass overwrites. Reads are made from
+// the parallel tasks, so everything is cached and finished before they start.
 class BufferedWeightsMap {
 public:
     explicit BufferedWeightsMap(const InfluenceWeightsMap* source) : source(source) {}
 
+    // Sizes the cache's vertex table up front for vertex ids below count.
+    void prepareCache(unsigned int count) { cachedVertices.prepare(count); }
     // Remembers v for copying (the first time only); call finishBuildingCache afterwards.
     void cacheVertex(unsigned int vertex);
+    // Takes the source's column count and copies every remembered row. Needed before any read,
+    // cached rows or not.
     void finishBuildingCache();
-    const float* getVertWeights(unsigned int vertex) const;
+    const float* getVertWeights(unsigned int vertex) const {
+        VRDL2_ASSERT(cachedVertices.size() == 0 ||
+                     this->numInfluences == source->getNumInfluences());
+        const std::uint32_t slot = cachedVertices.slotOf(vertex);
+        if (slot == VertexCacheSlots::NOT_CACHED)
+            return source->getVertWeights(vertex);
+        return buffer.get() + static_cast<std::size_t>(slot) * numInfluences;
+    }
     float vertexWeightSum(unsigned int vertex) const;
+    bool isCached(unsigned int vertex) const {
+        return cachedVertices.slotOf(vertex) != VertexCacheSlots::NOT_CACHED;
+    }
+    std::size_t numCachedVertices() const { return cachedVertices.size(); }
+    unsigned int getNumInfluences() const { return numInfluences; }
     const InfluenceWeightsMap* getSource() const { return source; }
 
 private:
     const InfluenceWeightsMap* source;
     unsigned int numInfluences = 0;
-    std::map<unsigned int, std::size_t> cachedVertices;
-    std::vector<float> buffer;
+    VertexCacheSlots cachedVertices;
+    std::unique_ptr<float[]> buffer;
 };
 
 class BufferedWeightsList {
 public:
     explicit BufferedWeightsList(const SkinLayerWeightList* source) : source(source) {}
 
+    void prepareCache(unsigned int count) { cachedVertices.prepare(count); }
+    // Copies v's value at once (the first time only).
     void cacheVertex(unsigned int vertex);
-    float getVertWeight(unsigned int vertex) const;
+    float getVertWeight(unsigned int vertex) const {
+        const std::uint32_t slot = cachedVertices.slotOf(vertex);
+        return slot == VertexCacheSlots::NOT_CACHED ? source->getWeights()[vertex] : values[slot];
+    }
+    bool isCached(unsigned int vertex) const {
+        return cachedVertices.slotOf(vertex) != VertexCacheSlots::NOT_CACHED;
+    }
+    std::size_t numCachedVertices() const { return cachedVertices.size(); }
+    const SkinLayerWeightList* getSource() const { return source; }
 
 private:
     const SkinLayerWeightList* source;
-    std::map<unsigned int, float> cachedVertices;
+    VertexCacheSlots cachedVertices;
+    std::vector<float> values;
 };
 
 // Caches every source vertex of the range's vertices that lies in the range itself (visited
