@@ -100,14 +100,15 @@ void vdSkinLayerCmd::runEdit() {
 void vdSkinLayerCmd::configureMirrorMapping() {
     SkinLayerManager& manager = requireManager();
     Transfer::LocalMirrorConfiguration& configuration = manager.getMirrorConfiguration();
-    // The vertex mirror association is built from axis and vertex mode; it is dropped with
-    // them once the configuration holds one (dropCache). Until then there is nothing to drop.
+    // The vertex mirror association is built from axis and vertex mode: a change of either
+    // drops it, to be rebuilt by the next mirror. Width and mapping are read at every mirror.
     if (isFlagSet(FlagNames::MIRROR_AXIS)) {
         int axis = VardelGlobal::stringToAxis(lowerCase(stringArgument(FlagNames::MIRROR_AXIS)));
         if (axis == VardelGlobal::AXIS_UNDEFINED)
             axis = VardelGlobal::AXIS_X;
         if (axis != configuration.axis) {
             configuration.axis = axis;
+            configuration.vertexMapping.dropCache();
             manager.mirrorConfigurationChanged();
         }
     }
@@ -115,6 +116,7 @@ void vdSkinLayerCmd::configureMirrorMapping() {
         const int mode = getVertexTransferAssociationType(*arguments);
         if (mode != configuration.vertexTransferMode) {
             configuration.vertexTransferMode = mode;
+            configuration.vertexMapping.dropCache();
             manager.mirrorConfigurationChanged();
         }
     }

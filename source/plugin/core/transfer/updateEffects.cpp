@@ -1,31 +1,34 @@
 #include "core/SkinLayer.h"
+#include "core/SkinLayerManager.h"
 #include "core/transfer/transfer.h"
 #include "core/vertexrange.h"
 
 #include <cstring>
 #include <vector>
 
-// The mirror computation itself (vertex association, seam blend, influence mapping) lands
-// with the transfer passes. Until then a mirror effect maps every vertex and influence onto
-// itself: the mirrored parts are copies of the layer's own, so the layer's effective data
-// equals its own data whichever parts are switched on, and the flattener's path through the
-// mirrored data is the one it will take.
-
 namespace Transfer {
 
 namespace {
+
+// ---- stand-in when there is nothing to mirror with
+//
+// The mixer reads a layer with a mirror effect through the effect's mirrored data. When no
+// mirror can run (no influence mapping configured yet, or no mesh to build the vertex
+// association from), the mirrored parts take the layer's own values over the changed vertices:
+// the layer then mixes as itself instead of dropping out of the mix or keeping values from an
+// earlier configuration.
 
 void copyWeights(const InfluenceWeightsMap& source, InfluenceWeightsMap& destination,
                  const VertexRange& changed) {
     if (!source.isInitialized())
         return;
-    if (destination.getNumVerts() == 0)
-        destination.setNumVerts(source.getNumVerts());
     const unsigned int mapped = source.getNumMappedInfluences();
     destination.reserveInfluenceMappingMemory(mapped, true);
     std::vector<unsigned int> destinationColumn(mapped);
     for (unsigned int c = 0; c < mapped; ++c)
         destinationColumn[c] = destination.addInfluenceMapping(source.inflPhysicalToLogical[c]);
+    if (!destination.isInitialized())
+        return;
 
     const std::size_t destinationBytes = sizeof(float) * destination.getNumInfluences();
     changed.forEach([&](unsigned int vertex) {
@@ -41,27 +44,56 @@ void copyList(const SkinLayerWeightList& source, SkinLayerWeightList& destinatio
               const VertexRange& changed) {
     if (!source.isInitialized())
         return;
-    destination.resize(source.getSize(), 0.0f);
     const float* from = source.getWeights();
     float* to = destination.getWeights();
     changed.forEach([&](unsigned int vertex) { to[vertex] = from[vertex]; });
 }
 
-} // namespace
-
-void updateEffects(SkinLayer& layer, const VertexRange& changed, VertexRange& outRange) {
-    const MirrorOptions& options = layer.getEffects().getMirrorOptions();
-    if (!options.anyPartMirrored())
-        return;
-    LayerWeightData& mirrored = layer.getEffects().getMirroredData();
+void copyMirroredParts(const SkinLayer& layer, LayerWeightData& mirrored,
+                       const MirrorOptions& options, const VertexRange& changed) {
     if (options.mirrorWeights)
         copyWeights(layer.influenceWeightList, mirrored.influenceWeightList, changed);
     if (options.mirrorDq)
         copyList(layer.dqWeights, mirrored.dqWeights, changed);
     if (options.mirrorMask)
         copyList(layer.mask, mirrored.mask, changed);
-    // Every vertex written is one of the changed ones, which the caller mixes anyway.
-    outRange.extendWith(changed);
+}
+
+bool canMirror(LocalMirrorConfiguration& configuration) {
+    if (!configuration.influencesMapping.isInitialized())
+        return false;
+    configuration.ensureVertexMirrorCache();
+    return configuration.vertexMapping.isInitialized();
+}
+
+// The mirrored lists follow the layer's own; a list the layer does not have stays absent, so
+// the mixer sees no mask (or no blend weights) there either.
+void sizeMirroredData(const SkinLayer& layer, LayerWeightData& mirrored) {
+    if (layer.mask.isInitialized())
+        mirrored.mask.resize(layer.mask.getSize(), 0.0f);
+    if (layer.dqWeights.isInitialized())
+        mirrored.dqWeights.resize(layer.dqWeights.getSize(), 0.0f);
+    if (mirrored.influenceWeightList.getNumVerts() == 0)
+        mirrored.influenceWeightList.setNumVerts(layer.influenceWeightList.getNumVerts());
+}
+
+} // namespace
+
+void updateEffects(SkinLayer& layer, const VertexRange& changed, VertexRange& outRange) {
+    const MirrorOptions options = layer.getEffects().getMirrorOptions();
+    if (!options.anyPartMirrored() || changed.empty())
+        return;
+    LayerWeightData& mirrored = layer.getEffects().getMirroredData();
+    sizeMirroredData(layer, mirrored);
+
+    LocalMirrorConfiguration& configuration = layer.getManager().getMirrorConfiguration();
+    if (!canMirror(configuration)) {
+        copyMirroredParts(layer, mirrored, options, changed);
+        return;
+    }
+    VertexRange written;
+    mirrorLayer(layer, layer, mirrored, configuration, changed, nullptr, options, written);
+    outRange.extendWith(written);
 }
 
 } // namespace Transfer
