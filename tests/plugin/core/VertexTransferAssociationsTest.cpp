@@ -307,6 +307,44 @@ INSTANTIATE_TEST_SUITE_P(
                       MirrorCase{"UvSpaceX", Transfer::uvSpace, 0}),
     [](const ::testing::TestParamInfo<MirrorCase>& info) { return info.param.name; });
 
+// An open cylinder of 8 sides and 4 rings around the y axis, symmetric in x and in z.
+MeshSpec cylinder() {
+    const int sides = 8;
+    const int rings = 4;
+    MeshSpec spec;
+    for (int r = 0; r < rings; ++r)
+        for (int k = 0; k < sides; ++k)
+            spec.points.emplace_back(std::cos(2 * M_PI * k / sides), r - 1.5,
+                                     std::sin(2 * M_PI * k / sides));
+    for (int r = 0; r + 1 < rings; ++r) {
+        for (int k = 0; k < sides; ++k) {
+            const int a = r * sides + k;
+            const int b = r * sides + (k + 1) % sides;
+            spec.counts.push_back(4);
+            for (const int v : {a, b, b + sides, a + sides})
+                spec.connects.push_back(v);
+        }
+    }
+    return spec;
+}
+
+TEST_F(AssociationTest, MirrorOfACylinderTakesTheVertexAtTheMirroredPosition) {
+    const MeshSpec mesh = cylinder();
+    for (const int axis : {0, 2}) {
+        const VertexTransferAssociations associations = mirror(mesh, Transfer::closestPoint, axis);
+        for (unsigned int v = 0; v < associations.size(); ++v) {
+            const VertexTransferInfo& info = associations.getVertexTransferInfo(v);
+            MPoint mirrored = mesh.points[v];
+            mirrored[axis == 2 ? 2 : 0] = -mirrored[axis == 2 ? 2 : 0];
+            EXPECT_TRUE(near(pointOf(mesh, strongestSource(info)), mirrored))
+                << "axis " << axis << " vertex " << v;
+            EXPECT_TRUE(near(interpolated(mesh, info), mirrored))
+                << "axis " << axis << " vertex " << v;
+            EXPECT_TRUE(std::is_sorted(info.destinations.begin(), info.destinations.end()));
+        }
+    }
+}
+
 TEST_F(AssociationTest, MirrorByVertexIdMapsEveryVertexToItself) {
     const MeshSpec plane = gridPlane(3, 2, 4, 2);
     const VertexTransferAssociations associations = mirror(plane, Transfer::vertexId);
