@@ -3,9 +3,8 @@
 #include "MeshGeometry.h"
 
 // The search structure is the only place the host compiles the geometry library's templates:
-// they are heavy, and nothing outside this file needs to see them. Exact number types are not
-// used (double coordinates only), so the multi-precision backend stays out.
-#define CGAL_DISABLE_GMP 1
+// they are heavy, and nothing outside this file needs to see them. Coordinates are plain
+// doubles, so no exact number type (and no multi-precision library) is involved.
 #include <CGAL/AABB_traits.h>
 #include <CGAL/AABB_tree.h>
 #include <CGAL/AABB_triangle_primitive.h>
