@@ -129,8 +129,11 @@ MString importJsonFileToReferenceMesh(ReferenceMeshHolder& holder, const std::st
     if (error != 0)
         return importFailed(path, std::strerror(error));
     rapidjson::Document document;
-    // Iterative: a file nesting brackets a million deep must not exhaust the stack.
-    document.ParseInsitu<rapidjson::kParseIterativeFlag>(text.data());
+    // Iterative: a file nesting brackets a million deep must not exhaust the stack. Full
+    // precision: the default number reading can miss the written double by a unit in the last
+    // place, and an imported mesh should be the exported one exactly.
+    document.ParseInsitu<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(
+        text.data());
     if (document.HasParseError())
         return importFailed(path, parseErrorText(document));
     const std::string problem = describeLayerFileProblem(document);
