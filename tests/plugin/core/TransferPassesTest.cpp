@@ -289,6 +289,45 @@ TEST_F(TransferPasses, LargeIndexedRangesRunInSlicesWithTheSameResult) {
         ASSERT_TRUE(rowsNear(rowOf(weights, v), {{(COUNT - 1 - v) % 4, 1.0f}})) << v;
 }
 
+// A whole-mesh range long enough for the blend weights to be computed up front: one half takes
+// the other's rows, a seam in the middle blends both, and seam vertices read each other.
+TEST_F(TransferPasses, WholeRangesWithASeamReadEveryRowFromBeforeThePass) {
+    constexpr unsigned int COUNT = 6000;
+    constexpr unsigned int HALF = COUNT / 2;
+    InfluenceWeightsMap weights;
+    weights.resize(COUNT, 4, false);
+    for (unsigned int logical = 0; logical < 4; ++logical)
+        weights.addInfluenceMapping(logical);
+    VertexTransferAssociations associations;
+    associations.resize(COUNT);
+    for (unsigned int v = 0; v < COUNT; ++v) {
+        *weights.getVertWeights(v, v % 4) = 1.0f;
+        associations.getVertexTransferInfo(v).sources = {{COUNT - 1 - v, 1.0f}};
+        associations.getVertexTransferInfo(v).axisPosition = v;
+    }
+    const BlendWeightFunc blend = [](const VertexTransferInfo& info) {
+        const double p = info.axisPosition;
+        return p < HALF - 8 ? 1.0f : p < HALF + 8 ? 0.5f : 0.0f;
+    };
+    Transfer::transferInfluenceWeights(weights, weights, weights, associations,
+                                       mappingOf({{0, 0}, {1, 1}, {2, 2}, {3, 3}}),
+                                       allVertices(COUNT), blend, nullptr);
+    for (unsigned int v = 0; v < COUNT; ++v) {
+        const unsigned int own = v % 4;
+        const unsigned int mirrored = (COUNT - 1 - v) % 4;
+        Row expected;
+        if (v < HALF - 8)
+            expected = {{mirrored, 1.0f}};
+        else if (v >= HALF + 8)
+            expected = {{own, 1.0f}};
+        else if (own == mirrored)
+            expected = {{own, 1.0f}};
+        else
+            expected = {{own, 0.5f}, {mirrored, 0.5f}};
+        ASSERT_TRUE(rowsNear(rowOf(weights, v), expected)) << v;
+    }
+}
+
 // ---- scalar lists
 
 TEST_F(TransferPasses, ListValuesBlendWithoutThresholdOrCap) {

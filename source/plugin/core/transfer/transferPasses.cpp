@@ -68,6 +68,16 @@ struct WeightsTransferData {
     const InfluenceWeightsMap* initialWeights;
     InfluenceWeightsMap* destination;
     const BlendWeightFunc* blend;
+    // The blend weight of every vertex of a whole-mesh range, by vertex id, computed once up
+    // front: the cache walk and the pass both need it, and a call through the function per
+    // vertex and use would cost as much as the rest of a vertex's work. Empty otherwise.
+    std::vector<float> blendOfVertex;
+
+    float blendOf(unsigned int vertex) const {
+        if (!blendOfVertex.empty())
+            return blendOfVertex[vertex];
+        return (*blend)(associations->getVertexTransferInfo(vertex));
+    }
 };
 
 // destination = transferred * b + destination * (1 - b), column by column.
@@ -121,8 +131,7 @@ void transferVertexWeights(const WeightsTransferData& transferData, unsigned int
                            float* scratch) {
     const InfluenceWeightsMap& destination = *transferData.destination;
     VRDL2_ASSERT(destination.vertexWeightSum(vertexId) <= 1.0 + SMALL_NUMBER_LAMBDA);
-    const VertexTransferInfo& info = transferData.associations->getVertexTransferInfo(vertexId);
-    const float b = (*transferData.blend)(info);
+    const float b = transferData.blendOf(vertexId);
     checkBlendable(b);
     const bool full = b > FULL_BLEND;
     if (!full && transferData.initialWeights != transferData.destination &&
@@ -131,6 +140,7 @@ void transferVertexWeights(const WeightsTransferData& transferData, unsigned int
     if (b < NO_BLEND)
         return;
 
+    const VertexTransferInfo& info = transferData.associations->getVertexTransferInfo(vertexId);
     const unsigned int columns = destination.getNumInfluences();
     float* row = transferData.destination->getVertWeights(vertexId);
     float* target = full ? row : scratch;
@@ -148,24 +158,40 @@ void transferVertexWeights(const WeightsTransferData& transferData, unsigned int
 // overlap cache, since a row that is not written reads the same live.
 void cacheOverwrittenSources(const VertexRange& sorted, WeightsTransferData& transferData) {
     const VertexTransferAssociations& associations = *transferData.associations;
-    const BlendWeightFunc& blend = *transferData.blend;
     const bool initialIsDestination = transferData.initialWeights == transferData.destination;
     auto isWritten = [&](unsigned int vertex) {
-        const float b = blend(associations.getVertexTransferInfo(vertex));
+        const float b = transferData.blendOf(vertex);
         return b >= NO_BLEND || (b <= FULL_BLEND && !initialIsDestination);
     };
     if (!sorted.isIndexed())
         transferData.sourceWeights.prepareCache(sorted.changedTo);
     sorted.forEachSorted([&](unsigned int vertex) {
-        const VertexTransferInfo& info = associations.getVertexTransferInfo(vertex);
-        if (blend(info) < NO_BLEND)
+        if (transferData.blendOf(vertex) < NO_BLEND)
             return;
+        const VertexTransferInfo& info = associations.getVertexTransferInfo(vertex);
         for (const VertexWeight& source : info.sources) {
             if (source.weight != 0.0f && sorted.contains(source.vertexId) &&
                 !transferData.sourceWeights.isCached(source.vertexId) && isWritten(source.vertexId))
                 transferData.sourceWeights.cacheVertex(source.vertexId);
         }
     });
+}
+
+// Ranges this long that are one interval get their blend weights computed up front.
+constexpr unsigned int MIN_VERTICES_FOR_BLEND_TABLE = 4096;
+
+void computeBlendOfVertex(const VertexRange& sorted, WeightsTransferData& transferData) {
+    if (sorted.isIndexed() || sorted.size() < MIN_VERTICES_FOR_BLEND_TABLE)
+        return;
+    transferData.blendOfVertex.resize(transferData.associations->size());
+    ParallelVertexRange2::run(
+        [](const VertexSubrange& subrange, WeightsTransferData& data) {
+            float* out = data.blendOfVertex.data();
+            subrange.forEach([&](unsigned int vertex) {
+                out[vertex] = (*data.blend)(data.associations->getVertexTransferInfo(vertex));
+            });
+        },
+        sorted, transferData);
 }
 
 void transferInfluenceWeightsTask(const VertexSubrange& subrange,
@@ -309,7 +335,7 @@ void transferInfluenceWeights(const InfluenceWeightsMap& source, InfluenceWeight
         destination.setNumVerts(associations.size());
 
     WeightsTransferData transferData{
-        {}, {}, &associations, BufferedWeightsMap(&source), &initial, &destination, &blend};
+        {}, {}, &associations, BufferedWeightsMap(&source), &initial, &destination, &blend, {}};
     calcPhysicalInfluencesMappings_byLogicalIndex(initial, destination,
                                                   transferData.initialToDestination);
     calcPhysicalInfluencesMappings_byTransferInfo(source, destination, mapping,
@@ -322,6 +348,7 @@ void transferInfluenceWeights(const InfluenceWeightsMap& source, InfluenceWeight
     const VertexRange& sorted = sortedRange(range, sortedCopy);
     if (undo != nullptr)
         undo->saveUndoInfo(sorted);
+    computeBlendOfVertex(sorted, transferData);
     if (source.isInitialized() && source.getVertWeights() == destination.getVertWeights())
         cacheOverwrittenSources(sorted, transferData);
     transferData.sourceWeights.finishBuildingCache();
