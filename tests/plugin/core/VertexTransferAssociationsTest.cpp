@@ -246,6 +246,23 @@ TEST_F(AssociationTest, UvSpaceWithoutDestinationUvsUsesClosestPoint) {
     }
 }
 
+TEST_F(AssociationTest, AMissingMeshFailsAndLeavesNoAssociation) {
+    const MObject plane = makeMesh(gridPlane(2, 2, 4, 4));
+    VertexTransferAssociations associations;
+    ASSERT_EQ(associations.initVertexTransferFrom(plane, plane, true, MMatrix(), MMatrix(), 0,
+                                                  Transfer::closestPoint),
+              MS::kSuccess);
+    ASSERT_TRUE(associations.isInitialized());
+    EXPECT_NE(associations.initVertexTransferFrom(MObject(), plane, false, MMatrix(), MMatrix(), 0,
+                                                  Transfer::closestPoint),
+              MS::kSuccess);
+    EXPECT_FALSE(associations.isInitialized());
+    EXPECT_NE(associations.initVertexTransferFrom(plane, MObject(), false, MMatrix(), MMatrix(), 0,
+                                                  Transfer::uvSpace),
+              MS::kSuccess);
+    EXPECT_FALSE(associations.isInitialized());
+}
+
 // ---- mirror
 
 struct MirrorCase {

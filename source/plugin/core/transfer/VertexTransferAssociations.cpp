@@ -165,7 +165,7 @@ void associateSlice(unsigned int start, const VertexRange& slice, void* taskData
 }
 
 // Every destination's UV before the parallel step, so that the tasks only read the source.
-MStatus readDestinationUvs(TaskData& data) {
+void readDestinationUvs(TaskData& data) {
     const unsigned int count = data.destinationPoints.length();
     data.destinationUvs.assign(std::size_t(count) * 2, std::numeric_limits<float>::quiet_NaN());
     for (unsigned int v = 0; v < count; ++v) {
@@ -175,7 +175,6 @@ MStatus readDestinationUvs(TaskData& data) {
             data.destinationUvs[2 * v + 1] = uv[1];
         }
     }
-    return MS::kSuccess;
 }
 
 } // namespace
@@ -209,6 +208,8 @@ MStatus VertexTransferAssociations::initVertexTransferFrom(const MObject& source
                                                            const MMatrix& sourceTransform,
                                                            const MMatrix& destinationTransform,
                                                            int axis, VertexMappingMode mode) {
+    // A failed build leaves nothing that could pass for an association.
+    infos.clear();
     MStatus status;
     TaskData data;
     data.sourceMesh = sourceMesh;
