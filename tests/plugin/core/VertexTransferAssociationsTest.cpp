@@ -4,8 +4,13 @@
 
 #include "meshDataTestUtils.h"
 
+#include <maya/MDagPath.h>
 #include <maya/MFnMesh.h>
+#include <maya/MFnTransform.h>
+#include <maya/MGlobal.h>
 #include <maya/MMatrix.h>
+#include <maya/MPointArray.h>
+#include <maya/MSelectionList.h>
 #include <maya/MThreadPool.h>
 
 #include <gtest/gtest.h>
@@ -244,6 +249,46 @@ TEST_F(AssociationTest, UvSpaceWithoutDestinationUvsUsesClosestPoint) {
         below.y = 0.0;
         EXPECT_TRUE(near(interpolated(source, associations.getVertexTransferInfo(d)), below));
     }
+}
+
+MObject shapeNamed(const char* name) {
+    MSelectionList list;
+    list.add(name);
+    MObject node;
+    EXPECT_EQ(list.getDependNode(0, node), MS::kSuccess) << name;
+    return node;
+}
+
+TEST_F(AssociationTest, ShapeNodesInTheSceneWithTheirWorldTransforms) {
+    ASSERT_TRUE(MGlobal::executeCommand("file -new -force"));
+    ASSERT_TRUE(MGlobal::executeCommand("polyPlane -w 4 -h 4 -sx 2 -sy 2 -n source"));
+    ASSERT_TRUE(MGlobal::executeCommand("polyPlane -w 4 -h 4 -sx 3 -sy 3 -n destination"));
+    const MObject source = shapeNamed("sourceShape");
+    const MObject destination = shapeNamed("destinationShape");
+    MFnTransform(shapeNamed("source")).setTranslation(MVector(0, 0, 5), MSpace::kTransform);
+    MFnTransform(shapeNamed("destination")).setTranslation(MVector(0, 1, 5), MSpace::kTransform);
+    MDagPath sourcePath;
+    MDagPath destinationPath;
+    ASSERT_EQ(MDagPath::getAPathTo(source, sourcePath), MS::kSuccess);
+    ASSERT_EQ(MDagPath::getAPathTo(destination, destinationPath), MS::kSuccess);
+
+    VertexTransferAssociations associations;
+    ASSERT_EQ(associations.initVertexTransferFrom(
+                  source, destination, false, sourcePath.inclusiveMatrix(),
+                  destinationPath.inclusiveMatrix(), 0, Transfer::closestPoint),
+              MS::kSuccess);
+    MPointArray sourcePoints;
+    MPointArray destinationPoints;
+    MFnMesh(source).getPoints(sourcePoints, MSpace::kObject);
+    MFnMesh(destination).getPoints(destinationPoints, MSpace::kObject);
+    ASSERT_EQ(associations.size(), destinationPoints.length());
+    for (unsigned int d = 0; d < associations.size(); ++d) {
+        MPoint taken(0, 0, 0);
+        for (const auto& s : associations.getVertexTransferInfo(d).sources)
+            taken += MVector(sourcePoints[s.vertexId]) * s.weight;
+        EXPECT_TRUE(near(taken, destinationPoints[d])) << "vertex " << d;
+    }
+    ASSERT_TRUE(MGlobal::executeCommand("file -new -force"));
 }
 
 TEST_F(AssociationTest, AMissingMeshFailsAndLeavesNoAssociation) {

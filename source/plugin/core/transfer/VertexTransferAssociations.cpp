@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace Transfer {
@@ -44,6 +45,11 @@ struct TaskData {
     unsigned int sourceVertexCount = 0;
     // Built before the tasks start so that they only read it.
     UvFaceIndex sourceUvFaces;
+    // One source face iterator per task, made on the calling thread: making one may have the
+    // host evaluate the source shape, which must not happen on several threads at once. Task i
+    // (the slice starting at i * taskVertexCount) uses entry i only.
+    std::vector<std::unique_ptr<MItMeshPolygon>> sourceFaces;
+    unsigned int taskVertexCount = 1;
 };
 
 // The x axis stands for the undefined axis too.
@@ -86,7 +92,8 @@ void setTriangleSources(const MIntArray& vertices, unsigned int first, const dou
 // One task's own host iterator and scratch arrays, reused for all of its vertices.
 class VertexTask {
 public:
-    explicit VertexTask(const TaskData& data) : data(data), sourceFaces(data.sourceMesh) {}
+    VertexTask(const TaskData& data, MItMeshPolygon& sourceFaces)
+        : data(data), sourceFaces(sourceFaces) {}
 
     void associate(unsigned int vertex) {
         VertexTransferInfo& info = data.associations->getVertexTransferInfo(vertex);
@@ -154,13 +161,14 @@ private:
     }
 
     const TaskData& data;
-    MItMeshPolygon sourceFaces;
+    MItMeshPolygon& sourceFaces;
     MPointArray corners;
     MIntArray cornerVertices;
 };
 
 void associateSlice(unsigned int start, const VertexRange& slice, void* taskData) {
-    VertexTask task(*static_cast<const TaskData*>(taskData));
+    const TaskData& data = *static_cast<const TaskData*>(taskData);
+    VertexTask task(data, *data.sourceFaces[start / data.taskVertexCount]);
     slice.forEach([&task](unsigned int vertex) { task.associate(vertex); }, true);
 }
 
@@ -175,6 +183,38 @@ void readDestinationUvs(TaskData& data) {
             data.destinationUvs[2 * v + 1] = uv[1];
         }
     }
+}
+
+MStatus prepareSource(TaskData& data, const MObject& sourceMesh, const MMatrix& sourceTransform) {
+    MStatus status;
+    data.sourceMesh = sourceMesh;
+    const MFnMesh source(sourceMesh, &status);
+    if (!status)
+        return status;
+    data.sourceVertexCount = static_cast<unsigned int>(source.numVertices(&status));
+    if (!status)
+        return status;
+    status = data.intersector.create(data.sourceMesh, sourceTransform);
+    if (!status)
+        return status;
+    for (unsigned int task = 0; task < ParallelVertexRange::NUM_TASKS; ++task) {
+        data.sourceFaces.push_back(std::make_unique<MItMeshPolygon>(sourceMesh, &status));
+        if (!status)
+            return status;
+    }
+    return data.mode == uvSpace ? data.sourceUvFaces.build(sourceMesh) : MStatus(MS::kSuccess);
+}
+
+MStatus prepareDestination(TaskData& data, const MObject& destinationMesh) {
+    MStatus status = data.destinationMesh.setObject(destinationMesh);
+    if (!status)
+        return status;
+    status = data.destinationMesh.getPoints(data.destinationPoints, MSpace::kObject);
+    if (!status)
+        return status;
+    if (data.mode == uvSpace)
+        readDestinationUvs(data);
+    return MS::kSuccess;
 }
 
 } // namespace
@@ -210,44 +250,23 @@ MStatus VertexTransferAssociations::initVertexTransferFrom(const MObject& source
                                                            int axis, VertexMappingMode mode) {
     // A failed build leaves nothing that could pass for an association.
     infos.clear();
-    MStatus status;
     TaskData data;
-    data.sourceMesh = sourceMesh;
-    const MFnMesh source(sourceMesh, &status);
+    data.mode = mode;
+    MStatus status = prepareSource(data, sourceMesh, sourceTransform);
     if (!status)
         return status;
-    const int sourceVertexCount = source.numVertices(&status);
+    status = prepareDestination(data, destinationMesh);
     if (!status)
         return status;
-    data.sourceVertexCount = static_cast<unsigned int>(sourceVertexCount);
-
-    status = data.intersector.create(data.sourceMesh, sourceTransform);
-    if (!status)
-        return status;
-
-    status = data.destinationMesh.setObject(destinationMesh);
-    if (!status)
-        return status;
-    status = data.destinationMesh.getPoints(data.destinationPoints, MSpace::kObject);
-    if (!status)
-        return status;
-    const unsigned int destinationCount = data.destinationPoints.length();
-    infos.assign(destinationCount, VertexTransferInfo());
-
+    infos.assign(data.destinationPoints.length(), VertexTransferInfo());
     data.associations = this;
     data.destinationTransform = &destinationTransform;
     data.mirror = mirror;
     data.axis = axis;
-    data.mode = mode;
-    if (mode == uvSpace) {
-        readDestinationUvs(data);
-        status = data.sourceUvFaces.build(sourceMesh);
-        if (!status)
-            return status;
-    }
 
     VertexRange all;
-    all.setToAllVerts(destinationCount);
+    all.setToAllVerts(size());
+    data.taskVertexCount = ParallelVertexRange::calcTaskVertexCount(all);
     ParallelVertexRange::run(&associateSlice, all, &data);
 
     if (mirror)
