@@ -11,8 +11,9 @@
 // vertex on the host thread pool; its counter cgal_ratio is association time / library time
 // (lower is better, target 1.5 or less). UV mode (the source point with the destination
 // vertex's UV, found through the UV face grid) is compared with closest point mode: uv_ratio
-// (target 3 or less). Times are wall-clock, since the association runs on several threads; the
-// thread count is printed.
+// (target 3 or less). Times are wall-clock, since the association runs on several threads (the
+// thread count is printed); the CPU ratios sum the time of every thread, which makes them
+// independent of the thread count and of other load on the machine.
 #include "core/transfer/VertexTransferAssociations.h"
 
 #include <maya/MFloatArray.h>
@@ -33,6 +34,7 @@
 #include <cmath>
 #include <cstdio>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -111,9 +113,20 @@ double seconds() {
         .count();
 }
 
+// CPU time of every thread of the process: the association's work summed over the pool, so
+// that it compares with the library's single thread also on a busy machine.
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 double cgalSeconds = 0.0;
 double closestPointSeconds = 0.0;
 double uvSeconds = 0.0;
+double cgalCpu = 0.0;
+double closestPointCpu = 0.0;
+double uvCpu = 0.0;
 
 // The library's tree over the source triangles, built once, outside the timing.
 struct LibraryTree {
@@ -139,6 +152,7 @@ void BM_LibraryClosestPoint(benchmark::State& state) {
     const Grid& destination = meshes().destination;
     for (auto _ : state) {
         const double start = seconds();
+        const double cpuStart = cpuSeconds();
         double checksum = 0.0;
         for (unsigned int v = 0; v < destination.vertexCount(); ++v) {
             const Kernel::Point_3 query(destination.xyz[3 * v], destination.xyz[3 * v + 1],
@@ -147,13 +161,14 @@ void BM_LibraryClosestPoint(benchmark::State& state) {
             checksum += hit.first.y() + static_cast<double>(hit.second - library.triangles.begin());
         }
         const double elapsed = seconds() - start;
+        cgalCpu = cpuSeconds() - cpuStart;
         benchmark::DoNotOptimize(checksum);
         state.SetIterationTime(elapsed);
         cgalSeconds = elapsed;
     }
 }
 
-double associate(benchmark::State& state, Transfer::VertexMappingMode mode) {
+double associate(benchmark::State& state, Transfer::VertexMappingMode mode, double& cpu) {
     // The host keeps its closest-point tree with the mesh; the first association builds it,
     // and the library's tree is built outside its timing too.
     {
@@ -165,9 +180,11 @@ double associate(benchmark::State& state, Transfer::VertexMappingMode mode) {
     for (auto _ : state) {
         Transfer::VertexTransferAssociations associations;
         const double start = seconds();
+        const double cpuStart = cpuSeconds();
         const MStatus status = associations.initVertexTransferFrom(
             meshes().source.mesh, meshes().destination.mesh, false, MMatrix(), MMatrix(), 0, mode);
         elapsed = seconds() - start;
+        cpu = cpuSeconds() - cpuStart;
         if (!status)
             state.SkipWithError("the association failed");
         state.SetIterationTime(elapsed);
@@ -176,15 +193,19 @@ double associate(benchmark::State& state, Transfer::VertexMappingMode mode) {
 }
 
 void BM_ClosestPointAssociation(benchmark::State& state) {
-    closestPointSeconds = associate(state, Transfer::closestPoint);
+    closestPointSeconds = associate(state, Transfer::closestPoint, closestPointCpu);
     if (cgalSeconds > 0.0)
         state.counters["cgal_ratio"] = closestPointSeconds / cgalSeconds;
+    if (cgalCpu > 0.0)
+        state.counters["cgal_cpu_ratio"] = closestPointCpu / cgalCpu;
 }
 
 void BM_UvAssociation(benchmark::State& state) {
-    uvSeconds = associate(state, Transfer::uvSpace);
+    uvSeconds = associate(state, Transfer::uvSpace, uvCpu);
     if (closestPointSeconds > 0.0)
         state.counters["uv_ratio"] = uvSeconds / closestPointSeconds;
+    if (closestPointCpu > 0.0)
+        state.counters["uv_cpu_ratio"] = uvCpu / closestPointCpu;
 }
 
 BENCHMARK(BM_LibraryClosestPoint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -207,14 +228,17 @@ int main(int argc, char** argv) {
                 "(%u hardware threads; the library runs on one):\n",
                 meshes().destination.vertexCount(), meshes().source.vertexCount(),
                 std::thread::hardware_concurrency());
-    std::printf("  library closest points        %8.1f ms\n", 1e3 * cgalSeconds);
-    std::printf("  closest point association     %8.1f ms  ratio to library %.3f "
-                "(target <= 1.5)\n",
-                1e3 * closestPointSeconds,
-                cgalSeconds > 0.0 ? closestPointSeconds / cgalSeconds : 0.0);
-    std::printf("  uv association                %8.1f ms  ratio to closest point %.3f "
-                "(target <= 3)\n",
-                1e3 * uvSeconds, closestPointSeconds > 0.0 ? uvSeconds / closestPointSeconds : 0.0);
+    auto ratio = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };
+    std::printf("                                  wall ms    cpu ms   wall ratio  cpu ratio\n");
+    std::printf("  library closest points       %8.1f  %8.1f\n", 1e3 * cgalSeconds, 1e3 * cgalCpu);
+    std::printf("  closest point association    %8.1f  %8.1f  %9.3f  %9.3f  (to library, target "
+                "<= 1.5)\n",
+                1e3 * closestPointSeconds, 1e3 * closestPointCpu,
+                ratio(closestPointSeconds, cgalSeconds), ratio(closestPointCpu, cgalCpu));
+    std::printf("  uv association               %8.1f  %8.1f  %9.3f  %9.3f  (to closest point, "
+                "target <= 3)\n",
+                1e3 * uvSeconds, 1e3 * uvCpu, ratio(uvSeconds, closestPointSeconds),
+                ratio(uvCpu, closestPointCpu));
     MThreadPool::release();
     return 0;
 }
