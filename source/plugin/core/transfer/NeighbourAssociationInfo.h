@@ -39,5 +39,5 @@ private:
     std::vector<VertexNeighbourWeights> neighbours;
     // Scratch: neighbour and distance of the vertex being computed.
     std::vector<std::pair<unsigned int, double>> pending;
-    const VertexNeighbourWeights noNeighbours;
+    const VertexNeighbourWeights noNeighbours{};
 };
