@@ -100,6 +100,18 @@ void vdSkinLayerCmd::runEdit() {
 void vdSkinLayerCmd::configureMirrorMapping() {
     SkinLayerManager& manager = requireManager();
     Transfer::LocalMirrorConfiguration& configuration = manager.getMirrorConfiguration();
+    // The mapping is read and checked before anything is applied, so a refused one leaves the
+    // whole configuration as it was. A destination the skin cluster does not have would take
+    // weight that no influence of the skin receives.
+    Transfer::InfluencesMapping mapping;
+    if (isFlagSet(FlagNames::INFLUENCES_MAPPING)) {
+        parseInfluencesMapping(*arguments, mapping);
+        mapping.forEach([&](unsigned int, unsigned int destination) {
+            if (!SkinLayerChanges::skinClusterHasLogicalInfluence(manager.getSkinCluster(),
+                                                                  destination))
+                throwStatusException("invalid influences mapping", MS::kInvalidParameter);
+        });
+    }
     // The vertex mirror association is built from axis and vertex mode: a change of either
     // drops it, to be rebuilt by the next mirror. Width and mapping are read at every mirror.
     if (isFlagSet(FlagNames::MIRROR_AXIS)) {
@@ -121,8 +133,6 @@ void vdSkinLayerCmd::configureMirrorMapping() {
         }
     }
     if (isFlagSet(FlagNames::INFLUENCES_MAPPING)) {
-        Transfer::InfluencesMapping mapping;
-        parseInfluencesMapping(*arguments, mapping);
         configuration.influencesMapping.copyFrom(mapping);
         manager.mirrorConfigurationChanged();
     }

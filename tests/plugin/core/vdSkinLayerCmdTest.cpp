@@ -468,6 +468,12 @@ TEST_F(LayersCommandTest, MirrorMappingIsConfiguredAndQueried) {
     EXPECT_EQ(result("-q -ma " + skin), "x");
     EXPECT_EQ(result("-q -vtm " + skin), "vertexId");
     EXPECT_EQ(scene->manager().getMirrorConfiguration().influencesMapping.size(), 2u);
+    // A destination the skin cluster lacks would lose the weight mirrored onto it: the whole
+    // invocation is refused, the axis given with it included.
+    EXPECT_EQ(run("-cmm -ma z -im \"0,1,1,7\" " + skin).statusCode(), MS::kInvalidParameter);
+    EXPECT_EQ(result("-q -ma " + skin), "x");
+    EXPECT_EQ(scene->manager().getMirrorConfiguration().influencesMapping.getPairs(),
+              (std::vector<Pair>{{0, 2}, {2, 0}}));
 }
 
 TEST_F(LayersCommandTest, FiltersAreSetUndoablyAndQueried) {
