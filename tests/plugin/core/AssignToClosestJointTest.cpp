@@ -146,6 +146,19 @@ TEST_F(AssignToClosestJointTest, UndoAndRedoRestoreTheLayerAndTheSkinWeights) {
     }
 }
 
+TEST_F(AssignToClosestJointTest, AnEmptyLayerGetsItsInfluencesAndUndoEmptiesItAgain) {
+    buildSheet();
+    run("vrdl2Layers -add -n empty -fe true sheetSkin");
+    SkinLayer* layer = managerOf("sheetSkin").getLayerByID(2);
+    ASSERT_NE(layer, nullptr);
+    change.setLayer(*layer);
+    ASSERT_EQ(assign(*layer, {1}), MS::kSuccess);
+    EXPECT_TRUE(rowsNear(rowOf(layer->influenceWeightList, 0), {{1, 1.0f}}));
+    change.undo();
+    for (unsigned int v = 0; v < 25; ++v)
+        EXPECT_TRUE(rowOf(layer->influenceWeightList, v).empty()) << v;
+}
+
 TEST_F(AssignToClosestJointTest, InfluencesTheSkinClusterLacksAreRefusedBeforeAnyChange) {
     buildSheet();
     SkinLayer& layer = baseLayer("sheetSkin");
