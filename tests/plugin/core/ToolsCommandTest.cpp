@@ -275,6 +275,10 @@ TEST_F(TransferToolTest, AnEmptyMappingChangesNothingAndAnUnpairedLastNumberIsIg
     EXPECT_EQ(tools(R"({"tool": "transfer", "source": "sheet", "target": "sheetSkin",
                         "influencesMapping": [0, 0]})"),
               MS::kInvalidParameter);
+    // Influence 9 is not an influence of the target's skin cluster.
+    EXPECT_EQ(tools(R"({"tool": "transfer", "source": "sheet", "target": "other",
+                        "influencesMapping": [0, 0, 1, 9]})"),
+              MS::kInvalidParameter);
     EXPECT_EQ(target.getLayers().size(), 2u);
     ASSERT_EQ(tools(R"({"tool": "transfer", "source": "sheet", "target": "other",
                         "influencesMapping": [1, 1, 2]})"),

@@ -2,6 +2,7 @@
 
 #include "core/FlushUpdates.h"
 #include "core/SkinLayer.h"
+#include "core/SkinLayerChanges.h"
 #include "core/SkinLayerManager.h"
 #include "core/tools/ToolArguments.h"
 #include "core/tools/toolsCommand.h"
@@ -31,6 +32,17 @@ MStatus TransferWeightsTool::doIt(const rapidjson::Document& document) {
     Transfer::InfluencesMapping mapping;
     ToolArguments::asInfluencesMapping(pairs, mapping);
     if (!mapping.isInitialized())
+        return MS::kInvalidParameter;
+    // A destination influence the target's skin cluster lacks would take weight that no
+    // influence of the skin receives.
+    bool destinationsExist = true;
+    if (target->hasSkinCluster())
+        mapping.forEach([&](unsigned int, unsigned int destination) {
+            destinationsExist =
+                destinationsExist && SkinLayerChanges::skinClusterHasLogicalInfluence(
+                                         target->getSkinCluster(), destination);
+        });
+    if (!destinationsExist)
         return MS::kInvalidParameter;
 
     targetManager = target;
