@@ -126,6 +126,9 @@ void unserializeWeightsMap(const rapidjson::Value& value, InfluenceWeightsMap& m
         readColumn(member.value, map.getVertWeights(0, physical), map.getNumInfluences(),
                    vertexCount);
     }
+    // An object with no usable column leaves a map without rows.
+    if (!map.isInitialized())
+        return;
     // The mixer relies on no row summing above 1; a text may say anything.
     for (unsigned int v = 0; v < vertexCount; ++v)
         Normalization::capWeightsToMaxValue(map, v, 1.0f);

@@ -277,6 +277,18 @@ TEST_F(JsonSerializationTest, VerticesWithoutAValueKeepTheirWeights) {
     EXPECT_TRUE(rowsNear(rowOf(d->influenceWeightList, 2), {{1, 0.5f}}));
 }
 
+// Reading used to cap the rows of a map that never got any storage.
+TEST_F(JsonSerializationTest, WeightsWithoutAnyColumnLeaveAnEmptyLayerEmpty) {
+    for (const char* text : {R"({"influences":{}})", R"({"influences":{"3":"text","4":{}}})"}) {
+        SkinLayer* fresh = addLayer(manager, &root(), "fresh");
+        read(*fresh, text);
+        const InfluenceWeightsMap& weights = fresh->influenceWeightList;
+        EXPECT_EQ(weights.getNumMappedInfluences(), 0u) << text;
+        for (unsigned int v = 0; weights.isInitialized() && v < weights.getNumVerts(); ++v)
+            EXPECT_EQ(weights.vertexWeightSum(v), 0.0f) << text;
+    }
+}
+
 TEST_F(JsonSerializationTest, WeightsWithoutMeshRowsAreIgnored) {
     SkinLayerManager noMesh;
     SkinLayer* layer = addLayer(noMesh, noMesh.getRootLayer());
