@@ -6,6 +6,8 @@
 // Input: lines of flags; each line runs as "vrdl2Layers LINE armSkin", except the lines "undo"
 // and "redo". Nothing else runs, so no input reaches files or other commands.
 
+#include "pluginFuzzing.h"
+
 #include "core/PluginLoading.h"
 
 #include <maya/MDoubleArray.h>
@@ -18,40 +20,14 @@
 #include <cstdint>
 #include <string>
 
-namespace host_detail {
-MObject createPluginObject(const std::string& name, const std::string& path);
-} // namespace host_detail
-
 namespace {
 
-void check(bool condition) {
-    if (!condition)
-        __builtin_trap();
-}
-
-void run(const char* command) {
-    check(MGlobal::executeCommand(command, false, false) == MS::kSuccess);
-}
-
-void loadPluginOnce() {
-    static const bool loaded = [] {
-        const MObject plugin = host_detail::createPluginObject("vrdl2", "/fuzz/vrdl2.so");
-        check(PluginLoading::initialize(plugin, "fuzz") == MS::kSuccess);
-        return true;
-    }();
-    static_cast<void>(loaded);
-}
+using fuzzing::check;
+using fuzzing::loadPluginOnce;
+using fuzzing::run;
 
 void buildScene() {
-    run("file -new -force");
-    run("polyCylinder -r 1 -h 4 -sx 4 -sy 3 -n arm");
-    run("select -cl");
-    run("joint -p 0 -2 0 -n a");
-    run("joint -p 0 0 0 -n b");
-    run("joint -p 0 2 0 -n c");
-    run("skinCluster -tsb -mi 2 -n armSkin a b c arm");
-    run("createNode vrdl2SkinLayerData -n armLayers");
-    run("connectAttr armSkin.message armLayers.skinCluster");
+    fuzzing::buildSkinnedArm();
 }
 
 // Every written weight lies in [0, 1] and no vertex sums above 1.

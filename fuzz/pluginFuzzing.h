@@ -1,0 +1,51 @@
+#pragma once
+
+// What the fuzz targets that drive the plug-in's commands share: the plug-in loaded once per
+// process, commands that must succeed, and the skinned arm they start from. A broken
+// expectation traps, which the fuzzer reports as a finding.
+
+#include "core/PluginLoading.h"
+
+#include <maya/MGlobal.h>
+#include <maya/MObject.h>
+
+#include <string>
+
+namespace host_detail {
+MObject createPluginObject(const std::string& name, const std::string& path);
+} // namespace host_detail
+
+namespace fuzzing {
+
+inline void check(bool condition) {
+    if (!condition)
+        __builtin_trap();
+}
+
+inline void run(const char* command) {
+    check(MGlobal::executeCommand(command, false, false) == MS::kSuccess);
+}
+
+inline void loadPluginOnce() {
+    static const bool loaded = [] {
+        const MObject plugin = host_detail::createPluginObject("vrdl2", "/fuzz/vrdl2.so");
+        check(PluginLoading::initialize(plugin, "fuzz") == MS::kSuccess);
+        return true;
+    }();
+    static_cast<void>(loaded);
+}
+
+// A fresh scene with "arm", a cylinder bound to three joints with layer data on "armSkin".
+inline void buildSkinnedArm() {
+    run("file -new -force");
+    run("polyCylinder -r 1 -h 4 -sx 4 -sy 3 -n arm");
+    run("select -cl");
+    run("joint -p 0 -2 0 -n a");
+    run("joint -p 0 0 0 -n b");
+    run("joint -p 0 2 0 -n c");
+    run("skinCluster -tsb -mi 2 -n armSkin a b c arm");
+    run("createNode vrdl2SkinLayerData -n armLayers");
+    run("connectAttr armSkin.message armLayers.skinCluster");
+}
+
+} // namespace fuzzing
