@@ -1,4 +1,5 @@
 #include "core/tools/ImportExport.h"
+#include "core/tools/overlongNumber.h"
 
 #include "core/FlushUpdates.h"
 #include "core/JsonSerialization.h"
@@ -128,6 +129,9 @@ MString importJsonFileToReferenceMesh(ReferenceMeshHolder& holder, const std::st
     const int error = readWholeFile(path, text);
     if (error != 0)
         return importFailed(path, std::strerror(error));
+    if (hasOverlongNumber(text.data(), text.size()))
+        return importFailed(path, "it holds a number longer than " +
+                                      std::to_string(MAX_NUMBER_LENGTH) + " characters");
     rapidjson::Document document;
     // Iterative: a file nesting brackets a million deep must not exhaust the stack. Full
     // precision: the default number reading can miss the written double by a unit in the last
