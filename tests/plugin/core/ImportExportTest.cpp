@@ -412,9 +412,11 @@ TEST_F(ImportExportTest, RefusedFilesLeaveTheReferenceMeshAsItWas) {
         {triangleFile(R"([{"id":1.0}])"), "layer 0 is no object with an integer \"id\""},
         {triangleFile(R"([{"id":1},{"id":1,"parentId":2}])"), "layer 1 names itself as its parent"},
         {triangleFile(R"([{"id":2147483647}])"), "layer 0 has an id too large to give out"},
-        // The reader's full-precision conversion read outside its tables for this one.
+        // The reader's full-precision conversion read outside its tables for these.
         {withMesh("[0,1,2]", "[0,0,0,1,0,0,0,1,0." + std::string(400, '0') + "3621]"),
-         "holds a number longer than 64 characters"},
+         "holds a number beyond 1e330 or longer than 64 characters"},
+        {withMesh("[0,1,2]", "[0,0,0,1,0,0,0,1,0.0000000000000333333333306E-325]"),
+         "holds a number beyond 1e330 or longer than 64 characters"},
     };
     for (const Case& test : cases) {
         std::string shown;

@@ -1,5 +1,5 @@
 #include "core/tools/ImportExport.h"
-#include "core/tools/overlongNumber.h"
+#include "core/tools/unreadableNumber.h"
 
 #include "core/FlushUpdates.h"
 #include "core/JsonSerialization.h"
@@ -129,8 +129,9 @@ MString importJsonFileToReferenceMesh(ReferenceMeshHolder& holder, const std::st
     const int error = readWholeFile(path, text);
     if (error != 0)
         return importFailed(path, std::strerror(error));
-    if (hasOverlongNumber(text.data(), text.size()))
-        return importFailed(path, "it holds a number longer than " +
+    if (hasUnreadableNumber(text.data(), text.size()))
+        return importFailed(path, "it holds a number beyond 1e" +
+                                      std::to_string(MAX_DECIMAL_EXPONENT) + " or longer than " +
                                       std::to_string(MAX_NUMBER_LENGTH) + " characters");
     rapidjson::Document document;
     // Iterative: a file nesting brackets a million deep must not exhaust the stack. Full
