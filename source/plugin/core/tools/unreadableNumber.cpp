@@ -1,6 +1,7 @@
 #include "core/tools/unreadableNumber.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace ImportExport {
@@ -9,10 +10,6 @@ namespace {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-bool isNumberCharacter(char c) {
-    return isDigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
 }
 
 // A run of number characters as JSON writes a number: [-] digits [. digits] [e [+-] digits].
@@ -55,34 +52,48 @@ bool isUnreadable(const char* run, std::size_t length) {
 } // namespace
 
 bool hasUnreadableNumber(const char* text, std::size_t length) {
-    bool inString = false;
-    std::size_t runStart = 0;
+    // Character classes: the loop below runs over every byte of files of tens of megabytes,
+    // nearly all of them numbers and separators, so it branches on one table lookup.
+    enum : unsigned char { OTHER, NUMBER, EXPONENT, QUOTE, END };
+    static const auto classes = [] {
+        std::array<unsigned char, 256> table{};
+        for (char c : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '-', '+', '.'})
+            table[static_cast<unsigned char>(c)] = NUMBER;
+        table['e'] = EXPONENT;
+        table['E'] = EXPONENT;
+        table['"'] = QUOTE;
+        table[0] = END;
+        return table;
+    }();
+
     std::size_t run = 0;
-    for (std::size_t i = 0; i <= length; ++i) {
-        const char c = i < length ? text[i] : '\0';
-        if (inString) {
-            if (c == '\0')
-                break;
-            if (c == '\\')
-                ++i; // the escaped character cannot end the string
-            else if (c == '"')
-                inString = false;
+    bool exponent = false;
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char kind = classes[static_cast<unsigned char>(text[i])];
+        if (kind == NUMBER || kind == EXPONENT) {
+            exponent |= kind == EXPONENT;
+            ++run;
             continue;
         }
-        if (isNumberCharacter(c)) {
-            if (run++ == 0)
-                runStart = i;
-            continue;
-        }
-        if (run > 0 && isUnreadable(text + runStart, run))
+        // Without an exponent a number of at most MAX_NUMBER_LENGTH characters cannot reach
+        // beyond 1e64, so only long runs and runs with an exponent need a closer look.
+        if (run > 0 && (run > MAX_NUMBER_LENGTH || exponent) && isUnreadable(text + i - run, run))
             return true;
         run = 0;
-        if (c == '\0')
-            break;
-        if (c == '"')
-            inString = true;
+        exponent = false;
+        if (kind == END)
+            return false;
+        if (kind == QUOTE) {
+            // Skip the string; an escaped character cannot end it.
+            for (++i; i < length && text[i] != '"' && text[i] != '\0'; ++i)
+                if (text[i] == '\\')
+                    ++i;
+            if (i >= length || text[i] == '\0')
+                return false;
+        }
     }
-    return false;
+    return run > 0 && (run > MAX_NUMBER_LENGTH || exponent) &&
+           isUnreadable(text + length - run, run);
 }
 
 } // namespace ImportExport
