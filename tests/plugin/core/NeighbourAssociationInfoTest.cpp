@@ -15,7 +15,7 @@ namespace {
 
 using layers_test::addLayer;
 using layers_test::makeMesh;
-using layers_test::MeshSpec;
+using layers_test::MeshArrays;
 using layers_test::Row;
 using layers_test::rowOf;
 using layers_test::rowsNear;
@@ -27,13 +27,13 @@ std::map<unsigned int, double> sorted(const VertexNeighbourWeights& weights) {
 
 // Vertex 0 at the origin with neighbours 1 (at distance 1) and 2 (at distance 3); vertex 3 is
 // joined to 1 and 2 only, and vertex 4 belongs to no face.
-MeshSpec fan() {
-    MeshSpec spec;
-    spec.points = {MPoint(0, 0, 0), MPoint(1, 0, 0), MPoint(0, 3, 0), MPoint(1, 3, 0),
-                   MPoint(9, 9, 9)};
-    spec.counts = {3, 3};
-    spec.connects = {0, 1, 2, 1, 3, 2};
-    return spec;
+MeshArrays fan() {
+    MeshArrays arrays;
+    arrays.points = {MPoint(0, 0, 0), MPoint(1, 0, 0), MPoint(0, 3, 0), MPoint(1, 3, 0),
+                     MPoint(9, 9, 9)};
+    arrays.counts = {3, 3};
+    arrays.connects = {0, 1, 2, 1, 3, 2};
+    return arrays;
 }
 
 TEST(NeighbourAssociationInfo, WeighsNeighboursByInverseDistance) {
@@ -84,7 +84,7 @@ TEST(NeighbourAssociationInfo, InitializeForgetsTheOldMesh) {
     NeighbourAssociationInfo table;
     table.initialize(makeMesh(fan()));
     ASSERT_EQ(table.getVertexNeighbours(0).size(), 2u);
-    MeshSpec moved = fan();
+    MeshArrays moved = fan();
     moved.points[2] = MPoint(0, 1, 0); // both neighbours at distance 1 now
     table.initialize(makeMesh(moved));
     const std::map<unsigned int, double> weights = sorted(table.getVertexNeighbours(0));
@@ -101,9 +101,9 @@ protected:
 
 TEST_F(ManagerFloodTest, FloodToTransparencySpreadsIntoEmptyVertices) {
     // A plane of 4 x 2 vertices plus a vertex on no face; only vertex 0 carries weights.
-    MeshSpec spec = layers_test::gridPlane(3, 1, 3.0, 1.0);
-    spec.points.emplace_back(10, 10, 10);
-    const MObject mesh = makeMesh(spec);
+    MeshArrays arrays = layers_test::gridPlane(3, 1, 3.0, 1.0);
+    arrays.points.emplace_back(10, 10, 10);
+    const MObject mesh = makeMesh(arrays);
     manager.setInputMesh(mesh);
     EXPECT_EQ(manager.getNeighbourTable().getMesh(), mesh);
     SkinLayer* layer = addLayer(manager, &root());

@@ -17,43 +17,43 @@ namespace {
 
 using layers_test::gridPlane;
 using layers_test::makeMesh;
-using layers_test::MeshSpec;
+using layers_test::MeshArrays;
 
 // Faces of 3 to 5 corners with their own UVs each (no sharing), small ones scattered over
 // [0, 1]^2 and overlapping freely, plus a few large ones that span many grid cells.
-MeshSpec uvSoup(std::mt19937& random, int faceCount, int largeFaces) {
+MeshArrays uvSoup(std::mt19937& random, int faceCount, int largeFaces) {
     std::uniform_real_distribution<float> anywhere(0.0F, 1.0F);
     std::uniform_real_distribution<float> offset(-0.04F, 0.04F);
     std::uniform_int_distribution<int> corners(3, 5);
-    MeshSpec spec;
+    MeshArrays arrays;
     for (int f = 0; f < faceCount; ++f) {
         const bool large = f % (faceCount / std::max(largeFaces, 1) + 1) == 0 && largeFaces > 0;
         const float cu = anywhere(random);
         const float cv = anywhere(random);
         const int count = corners(random);
-        spec.counts.push_back(count);
+        arrays.counts.push_back(count);
         for (int k = 0; k < count; ++k) {
             // Corners around the centre in angle order keep the fan triangles apart.
             const float angle = 6.2831853F * (static_cast<float>(k) + 0.3F * anywhere(random)) /
                                 static_cast<float>(count);
             const float radius = (large ? 0.6F : 0.05F) * (0.5F + anywhere(random));
-            const int id = static_cast<int>(spec.points.size());
-            spec.points.emplace_back(cu + offset(random), anywhere(random), cv + offset(random));
-            spec.connects.push_back(id);
-            spec.us.push_back(cu + radius * std::cos(angle));
-            spec.vs.push_back(cv + radius * std::sin(angle));
-            spec.uvIds.push_back(id);
+            const int id = static_cast<int>(arrays.points.size());
+            arrays.points.emplace_back(cu + offset(random), anywhere(random), cv + offset(random));
+            arrays.connects.push_back(id);
+            arrays.us.push_back(cu + radius * std::cos(angle));
+            arrays.vs.push_back(cv + radius * std::sin(angle));
+            arrays.uvIds.push_back(id);
         }
     }
-    return spec;
+    return arrays;
 }
 
 // Query UVs: anywhere around the UV square (some outside every face), on the corners of the
 // faces' UVs, and on points of their sides (shared edges in a grid).
-std::vector<std::pair<float, float>> queries(std::mt19937& random, const MeshSpec& spec,
+std::vector<std::pair<float, float>> queries(std::mt19937& random, const MeshArrays& arrays,
                                              int count) {
     std::uniform_real_distribution<float> around(-0.2F, 1.2F);
-    std::uniform_int_distribution<std::size_t> faceVertex(0, spec.uvIds.size() - 1);
+    std::uniform_int_distribution<std::size_t> faceVertex(0, arrays.uvIds.size() - 1);
     std::uniform_int_distribution<int> kind(0, 2);
     const float fractions[] = {0.0F, 0.25F, 0.5F, 1.0F / 3.0F};
     std::vector<std::pair<float, float>> result;
@@ -63,20 +63,20 @@ std::vector<std::pair<float, float>> queries(std::mt19937& random, const MeshSpe
             result.emplace_back(around(random), around(random));
             break;
         case 1: {
-            const int id = spec.uvIds[faceVertex(random)];
-            result.emplace_back(spec.us[id], spec.vs[id]);
+            const int id = arrays.uvIds[faceVertex(random)];
+            result.emplace_back(arrays.us[id], arrays.vs[id]);
             break;
         }
         default: {
             // Between two consecutive face-vertices of the same list: a side when they belong
             // to the same face, a chord across faces otherwise.
             const std::size_t i = faceVertex(random);
-            const std::size_t j = i + 1 < spec.uvIds.size() ? i + 1 : 0;
+            const std::size_t j = i + 1 < arrays.uvIds.size() ? i + 1 : 0;
             const float t = fractions[q % 4];
-            const int a = spec.uvIds[i];
-            const int b = spec.uvIds[j];
-            result.emplace_back(spec.us[a] + t * (spec.us[b] - spec.us[a]),
-                                spec.vs[a] + t * (spec.vs[b] - spec.vs[a]));
+            const int a = arrays.uvIds[i];
+            const int b = arrays.uvIds[j];
+            result.emplace_back(arrays.us[a] + t * (arrays.us[b] - arrays.us[a]),
+                                arrays.vs[a] + t * (arrays.vs[b] - arrays.vs[a]));
             break;
         }
         }
@@ -95,10 +95,10 @@ struct IndexCase {
 
 class UvFaceIndexTest : public ::testing::TestWithParam<IndexCase> {};
 
-MeshSpec meshFor(const IndexCase& c, std::mt19937& random) {
+MeshArrays meshFor(const IndexCase& c, std::mt19937& random) {
     if (c.kind == 0)
         return uvSoup(random, c.faces, c.largeFaces);
-    MeshSpec plane = gridPlane(c.faces, c.faces / 2 + 1, 2.0, 1.0);
+    MeshArrays plane = gridPlane(c.faces, c.faces / 2 + 1, 2.0, 1.0);
     if (c.kind == 2)
         for (float& v : plane.vs)
             v = 0.5F;
@@ -107,17 +107,17 @@ MeshSpec meshFor(const IndexCase& c, std::mt19937& random) {
 
 TEST_P(UvFaceIndexTest, FindsTheSameFaceAndPointAsTheLinearScan) {
     std::mt19937 random(GetParam().seed);
-    const MeshSpec spec = meshFor(GetParam(), random);
-    const MObject mesh = makeMesh(spec);
+    const MeshArrays arrays = meshFor(GetParam(), random);
+    const MObject mesh = makeMesh(arrays);
     Transfer::UvFaceIndex index;
     ASSERT_EQ(index.build(mesh), MS::kSuccess);
     // A grid that keeps the faces spread: never a runaway number of entries.
-    EXPECT_LE(index.entryCount(), 8 * spec.counts.size() + index.cellCount());
+    EXPECT_LE(index.entryCount(), 8 * arrays.counts.size() + index.cellCount());
 
     MItMeshPolygon linearFaces(mesh);
     MItMeshPolygon indexedFaces(mesh);
     int found = 0;
-    for (const auto& query : queries(random, spec, 3000)) {
+    for (const auto& query : queries(random, arrays, 3000)) {
         float2 linearUv = {query.first, query.second};
         float2 indexedUv = {query.first, query.second};
         MPoint linearPoint;
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UvFaceIndexTest,
                          });
 
 TEST(UvFaceIndex, AMeshWithoutUvsHoldsNoUv) {
-    MeshSpec plane = gridPlane(2, 2, 1.0, 1.0);
+    MeshArrays plane = gridPlane(2, 2, 1.0, 1.0);
     plane.uvIds.clear();
     const MObject mesh = makeMesh(plane);
     Transfer::UvFaceIndex index;

@@ -24,7 +24,7 @@ namespace {
 
 using layers_test::gridPlane;
 using layers_test::makeMesh;
-using layers_test::MeshSpec;
+using layers_test::MeshArrays;
 using Transfer::VertexTransferAssociations;
 using Transfer::VertexTransferInfo;
 
@@ -82,12 +82,12 @@ MMatrix translation(double x, double y, double z) {
     return m;
 }
 
-MPoint pointOf(const MeshSpec& spec, unsigned int vertex) {
-    return spec.points[vertex];
+MPoint pointOf(const MeshArrays& arrays, unsigned int vertex) {
+    return arrays.points[vertex];
 }
 
 // The source position a destination vertex takes: its sources' positions by their shares.
-MPoint interpolated(const MeshSpec& source, const VertexTransferInfo& info) {
+MPoint interpolated(const MeshArrays& source, const VertexTransferInfo& info) {
     MPoint result(0, 0, 0);
     for (const Transfer::VertexWeight& s : info.sources) {
         const MPoint p = pointOf(source, s.vertexId);
@@ -129,7 +129,7 @@ protected:
     }
     void TearDown() override { MThreadPool::release(); }
 
-    VertexTransferAssociations build(const MeshSpec& source, const MeshSpec& destination,
+    VertexTransferAssociations build(const MeshArrays& source, const MeshArrays& destination,
                                      Transfer::VertexMappingMode mode,
                                      const MMatrix& sourceTransform = MMatrix(),
                                      const MMatrix& destinationTransform = MMatrix()) {
@@ -142,7 +142,7 @@ protected:
         return result;
     }
 
-    VertexTransferAssociations mirror(const MeshSpec& mesh, Transfer::VertexMappingMode mode,
+    VertexTransferAssociations mirror(const MeshArrays& mesh, Transfer::VertexMappingMode mode,
                                       int axis = VardelAxisX) {
         VertexTransferAssociations result;
         const MObject object = makeMesh(mesh);
@@ -157,8 +157,8 @@ protected:
 
 TEST_F(AssociationTest, ClosestPointTakesTheTriangleUnderTheVertex) {
     // A coarser plane below a finer one: every destination vertex projects straight down.
-    const MeshSpec source = gridPlane(2, 2, 4, 4, 0.0);
-    const MeshSpec destination = gridPlane(5, 3, 4, 4, 1.0);
+    const MeshArrays source = gridPlane(2, 2, 4, 4, 0.0);
+    const MeshArrays destination = gridPlane(5, 3, 4, 4, 1.0);
     const VertexTransferAssociations associations =
         build(source, destination, Transfer::closestPoint);
     for (unsigned int d = 0; d < destination.points.size(); ++d) {
@@ -175,8 +175,8 @@ TEST_F(AssociationTest, ClosestPointTakesTheTriangleUnderTheVertex) {
 TEST_F(AssociationTest, ClosestPointSearchesInWorldSpaceAndAnswersInSourceObjectSpace) {
     // The source sits 10 to the right in the world, the destination is moved there too: the answer
     // is the same as with both at the origin, in the source's own coordinates.
-    const MeshSpec source = gridPlane(2, 2, 4, 4, 0.0);
-    const MeshSpec destination = gridPlane(3, 3, 4, 4, 0.5);
+    const MeshArrays source = gridPlane(2, 2, 4, 4, 0.0);
+    const MeshArrays destination = gridPlane(3, 3, 4, 4, 0.5);
     const VertexTransferAssociations associations =
         build(source, destination, Transfer::closestPoint, translation(10, 0, 0),
               translation(10, -0.25, 0));
@@ -189,8 +189,8 @@ TEST_F(AssociationTest, ClosestPointSearchesInWorldSpaceAndAnswersInSourceObject
 }
 
 TEST_F(AssociationTest, VertexIdFallsBackToClosestPointForTheSurplusOnly) {
-    const MeshSpec source = gridPlane(2, 2, 4, 4);           // 9 vertices
-    const MeshSpec destination = gridPlane(3, 3, 4, 4, 0.1); // 16 vertices
+    const MeshArrays source = gridPlane(2, 2, 4, 4);           // 9 vertices
+    const MeshArrays destination = gridPlane(3, 3, 4, 4, 0.1); // 16 vertices
     const VertexTransferAssociations associations = build(source, destination, Transfer::vertexId);
     for (unsigned int d = 0; d < destination.points.size(); ++d) {
         const VertexTransferInfo& info = associations.getVertexTransferInfo(d);
@@ -209,8 +209,8 @@ TEST_F(AssociationTest, VertexIdFallsBackToClosestPointForTheSurplusOnly) {
 
 TEST_F(AssociationTest, UvSpaceFindsTheSourcePointWithTheSameUv) {
     // The source plane is wider; the same UVs sit at positions scaled by 2 in x and z.
-    const MeshSpec source = gridPlane(3, 2, 8, 8, 0.0);
-    const MeshSpec destination = gridPlane(4, 4, 4, 4, 3.0);
+    const MeshArrays source = gridPlane(3, 2, 8, 8, 0.0);
+    const MeshArrays destination = gridPlane(4, 4, 4, 4, 3.0);
     const VertexTransferAssociations associations = build(source, destination, Transfer::uvSpace);
     for (unsigned int d = 0; d < destination.points.size(); ++d) {
         const VertexTransferInfo& info = associations.getVertexTransferInfo(d);
@@ -224,8 +224,8 @@ TEST_F(AssociationTest, UvSpaceFindsTheSourcePointWithTheSameUv) {
 TEST_F(AssociationTest, UvSpaceFallsBackToClosestPointOutsideTheSourceUvs) {
     // The source's UVs cover only [0, 0.5]^2: destination vertices with a larger u or v are found
     // by closest point, the others by UV (which lands on the scaled position).
-    const MeshSpec source = gridPlane(2, 2, 4, 4, 0.0, 0.5F);
-    const MeshSpec destination = gridPlane(4, 4, 4, 4, 1.0);
+    const MeshArrays source = gridPlane(2, 2, 4, 4, 0.0, 0.5F);
+    const MeshArrays destination = gridPlane(4, 4, 4, 4, 1.0);
     const VertexTransferAssociations associations = build(source, destination, Transfer::uvSpace);
     for (unsigned int d = 0; d < destination.points.size(); ++d) {
         const float u = destination.us[d];
@@ -240,8 +240,8 @@ TEST_F(AssociationTest, UvSpaceFallsBackToClosestPointOutsideTheSourceUvs) {
 }
 
 TEST_F(AssociationTest, UvSpaceWithoutDestinationUvsUsesClosestPoint) {
-    const MeshSpec source = gridPlane(2, 2, 4, 4, 0.0);
-    MeshSpec destination = gridPlane(3, 3, 4, 4, 1.0);
+    const MeshArrays source = gridPlane(2, 2, 4, 4, 0.0);
+    MeshArrays destination = gridPlane(3, 3, 4, 4, 1.0);
     destination.uvIds.clear();
     const VertexTransferAssociations associations = build(source, destination, Transfer::uvSpace);
     for (unsigned int d = 0; d < destination.points.size(); ++d) {
@@ -323,7 +323,7 @@ TEST_P(MirrorAssociationTest, EachVertexTakesItsMirroredPartner) {
     // 5 x 3 quads, symmetric in x and in z; the middle column lies on the x plane.
     const int sx = 4;
     const int sy = 2;
-    const MeshSpec plane = gridPlane(sx, sy, 4, 2);
+    const MeshArrays plane = gridPlane(sx, sy, 4, 2);
     const int axis = GetParam().axis;
     const VertexTransferAssociations associations = mirror(plane, GetParam().mode, axis);
     const bool alongZ = axis == 2;
@@ -349,7 +349,7 @@ TEST_P(MirrorAssociationTest, EachVertexTakesItsMirroredPartner) {
 }
 
 TEST_P(MirrorAssociationTest, DestinationsAreTheReverseListsInAscendingOrder) {
-    const MeshSpec plane = gridPlane(4, 2, 4, 2);
+    const MeshArrays plane = gridPlane(4, 2, 4, 2);
     const VertexTransferAssociations associations = mirror(plane, GetParam().mode, GetParam().axis);
     const unsigned int count = associations.size();
     std::vector<std::vector<unsigned int>> expected(count);
@@ -370,28 +370,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MirrorCase>& info) { return info.param.name; });
 
 // An open cylinder of 8 sides and 4 rings around the y axis, symmetric in x and in z.
-MeshSpec cylinder() {
+MeshArrays cylinder() {
     const int sides = 8;
     const int rings = 4;
-    MeshSpec spec;
+    MeshArrays arrays;
     for (int r = 0; r < rings; ++r)
         for (int k = 0; k < sides; ++k)
-            spec.points.emplace_back(std::cos(2 * M_PI * k / sides), r - 1.5,
-                                     std::sin(2 * M_PI * k / sides));
+            arrays.points.emplace_back(std::cos(2 * M_PI * k / sides), r - 1.5,
+                                       std::sin(2 * M_PI * k / sides));
     for (int r = 0; r + 1 < rings; ++r) {
         for (int k = 0; k < sides; ++k) {
             const int a = r * sides + k;
             const int b = r * sides + (k + 1) % sides;
-            spec.counts.push_back(4);
+            arrays.counts.push_back(4);
             for (const int v : {a, b, b + sides, a + sides})
-                spec.connects.push_back(v);
+                arrays.connects.push_back(v);
         }
     }
-    return spec;
+    return arrays;
 }
 
 TEST_F(AssociationTest, MirrorOfACylinderTakesTheVertexAtTheMirroredPosition) {
-    const MeshSpec mesh = cylinder();
+    const MeshArrays mesh = cylinder();
     for (const int axis : {0, 2}) {
         const VertexTransferAssociations associations = mirror(mesh, Transfer::closestPoint, axis);
         for (unsigned int v = 0; v < associations.size(); ++v) {
@@ -408,7 +408,7 @@ TEST_F(AssociationTest, MirrorOfACylinderTakesTheVertexAtTheMirroredPosition) {
 }
 
 TEST_F(AssociationTest, MirrorByVertexIdMapsEveryVertexToItself) {
-    const MeshSpec plane = gridPlane(3, 2, 4, 2);
+    const MeshArrays plane = gridPlane(3, 2, 4, 2);
     const VertexTransferAssociations associations = mirror(plane, Transfer::vertexId);
     for (unsigned int v = 0; v < associations.size(); ++v) {
         const VertexTransferInfo& info = associations.getVertexTransferInfo(v);
@@ -424,7 +424,7 @@ TEST_F(AssociationTest, MirrorInUvSpaceSeeksTheMirroredUNotTheMirroredPosition) 
     // The plane lies right of the mirror plane, so mirrored positions are nowhere near it; only u
     // -> 1 - u with v kept explains the answer: vertex i of a row (u = i / 4) takes vertex 4 - i of
     // the same row, e.g. u = 0.25 is sought at 0.75.
-    MeshSpec plane = gridPlane(4, 2, 4, 2);
+    MeshArrays plane = gridPlane(4, 2, 4, 2);
     for (MPoint& point : plane.points)
         point.x += 10.0;
     const VertexTransferAssociations associations = mirror(plane, Transfer::uvSpace);

@@ -15,7 +15,7 @@
 
 namespace layers_test {
 
-struct MeshSpec {
+struct MeshArrays {
     std::vector<MPoint> points;
     std::vector<int> counts;
     std::vector<int> connects;
@@ -25,32 +25,32 @@ struct MeshSpec {
     std::vector<int> uvIds;
 };
 
-inline MObject makeMesh(const MeshSpec& spec) {
+inline MObject makeMesh(const MeshArrays& arrays) {
     MFnMeshData dataFn;
     MObject data = dataFn.create();
     MPointArray points;
-    for (const MPoint& point : spec.points)
+    for (const MPoint& point : arrays.points)
         points.append(point);
     MIntArray counts;
-    for (const int count : spec.counts)
+    for (const int count : arrays.counts)
         counts.append(count);
     MIntArray connects;
-    for (const int vertex : spec.connects)
+    for (const int vertex : arrays.connects)
         connects.append(vertex);
     MStatus status;
     MFnMesh meshFn;
     meshFn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points,
                   counts, connects, data, &status);
     EXPECT_EQ(status, MS::kSuccess);
-    if (!spec.uvIds.empty()) {
+    if (!arrays.uvIds.empty()) {
         MFloatArray us;
         MFloatArray vs;
-        for (std::size_t i = 0; i < spec.us.size(); ++i) {
-            us.append(spec.us[i]);
-            vs.append(spec.vs[i]);
+        for (std::size_t i = 0; i < arrays.us.size(); ++i) {
+            us.append(arrays.us[i]);
+            vs.append(arrays.vs[i]);
         }
         MIntArray uvIds;
-        for (const int id : spec.uvIds)
+        for (const int id : arrays.uvIds)
             uvIds.append(id);
         EXPECT_EQ(meshFn.setUVs(us, vs), MS::kSuccess);
         EXPECT_EQ(meshFn.assignUVs(counts, uvIds), MS::kSuccess);
@@ -61,27 +61,27 @@ inline MObject makeMesh(const MeshSpec& spec) {
 // A plane of sx by sy quads in the xz plane, centred on the origin, raised to height y; vertex
 // (i, j) is j * (sx + 1) + i at x = -width / 2 + width * i / sx and has the UV
 // (i / sx, j / sy) scaled by uvScale, shared by its faces.
-inline MeshSpec gridPlane(int sx, int sy, double width, double depth, double y = 0.0,
-                          float uvScale = 1.0F) {
-    MeshSpec spec;
+inline MeshArrays gridPlane(int sx, int sy, double width, double depth, double y = 0.0,
+                            float uvScale = 1.0F) {
+    MeshArrays arrays;
     for (int j = 0; j <= sy; ++j) {
         for (int i = 0; i <= sx; ++i) {
-            spec.points.emplace_back(-width / 2 + width * i / sx, y, depth / 2 - depth * j / sy);
-            spec.us.push_back(uvScale * static_cast<float>(i) / static_cast<float>(sx));
-            spec.vs.push_back(uvScale * static_cast<float>(j) / static_cast<float>(sy));
+            arrays.points.emplace_back(-width / 2 + width * i / sx, y, depth / 2 - depth * j / sy);
+            arrays.us.push_back(uvScale * static_cast<float>(i) / static_cast<float>(sx));
+            arrays.vs.push_back(uvScale * static_cast<float>(j) / static_cast<float>(sy));
         }
     }
     const int columns = sx + 1;
     for (int j = 0; j < sy; ++j) {
         for (int i = 0; i < sx; ++i) {
             const int a = j * columns + i;
-            spec.counts.push_back(4);
+            arrays.counts.push_back(4);
             for (const int vertex : {a, a + 1, a + columns + 1, a + columns})
-                spec.connects.push_back(vertex);
+                arrays.connects.push_back(vertex);
         }
     }
-    spec.uvIds = spec.connects;
-    return spec;
+    arrays.uvIds = arrays.connects;
+    return arrays;
 }
 
 } // namespace layers_test
