@@ -30,19 +30,8 @@ void buildScene() {
     fuzzing::buildSkinnedArm();
 }
 
-// Every written weight lies in [0, 1] and no vertex sums above 1.
 void checkSkinWeights() {
-    for (int vertex = 0; vertex < 16; ++vertex) {
-        MDoubleArray weights;
-        const MString query = MString("skinPercent -q -v armSkin arm.vtx[") + vertex + "]";
-        check(MGlobal::executeCommand(query, weights) == MS::kSuccess);
-        double sum = 0.0;
-        for (unsigned int i = 0; i < weights.length(); ++i) {
-            check(weights[i] >= 0.0 && weights[i] <= 1.0);
-            sum += weights[i];
-        }
-        check(sum <= 1.0 + 1e-4);
-    }
+    fuzzing::checkSkinWeights("armSkin", "arm", 16);
 }
 
 } // namespace

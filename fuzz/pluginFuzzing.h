@@ -6,8 +6,10 @@
 
 #include "core/PluginLoading.h"
 
+#include <maya/MDoubleArray.h>
 #include <maya/MGlobal.h>
 #include <maya/MObject.h>
+#include <maya/MString.h>
 
 #include <string>
 
@@ -46,6 +48,22 @@ inline void buildSkinnedArm() {
     run("skinCluster -tsb -mi 2 -n armSkin a b c arm");
     run("createNode vrdl2SkinLayerData -n armLayers");
     run("connectAttr armSkin.message armLayers.skinCluster");
+}
+
+// Every written weight of the skin's first vertices lies in [0, 1] and no vertex sums above 1.
+inline void checkSkinWeights(const char* skin, const char* mesh, int vertices) {
+    for (int vertex = 0; vertex < vertices; ++vertex) {
+        MDoubleArray weights;
+        const MString query =
+            MString("skinPercent -q -v ") + skin + " " + mesh + ".vtx[" + vertex + "]";
+        check(MGlobal::executeCommand(query, weights) == MS::kSuccess);
+        double sum = 0.0;
+        for (unsigned int i = 0; i < weights.length(); ++i) {
+            check(weights[i] >= 0.0 && weights[i] <= 1.0);
+            sum += weights[i];
+        }
+        check(sum <= 1.0 + 1e-4);
+    }
 }
 
 } // namespace fuzzing

@@ -25,6 +25,7 @@
 namespace {
 
 using fuzzing::check;
+using fuzzing::checkSkinWeights;
 using fuzzing::loadPluginOnce;
 using fuzzing::run;
 
@@ -66,22 +67,6 @@ std::string quoted(const std::string& text) {
         result += c;
     }
     return result + "\"";
-}
-
-// Every written weight lies in [0, 1] and no vertex sums above 1.
-void checkSkinWeights(const char* skin, const char* mesh, int vertices) {
-    for (int vertex = 0; vertex < vertices; ++vertex) {
-        MDoubleArray weights;
-        const MString query =
-            MString("skinPercent -q -v ") + skin + " " + mesh + ".vtx[" + vertex + "]";
-        check(MGlobal::executeCommand(query, weights) == MS::kSuccess);
-        double sum = 0.0;
-        for (unsigned int i = 0; i < weights.length(); ++i) {
-            check(weights[i] >= 0.0 && weights[i] <= 1.0);
-            sum += weights[i];
-        }
-        check(sum <= 1.0 + 1e-4);
-    }
 }
 
 } // namespace
