@@ -11,7 +11,9 @@ MStatus UnifyWeightsTool::doIt(const rapidjson::Document& document) {
     if (!status)
         return status;
     UnifyWeightsOptions options;
-    options.read(document);
+    status = options.read(document);
+    if (!status)
+        return status;
     initSelectionWeight();
     return unifyWeights(*layer, change, selectionWeight, options);
 }
