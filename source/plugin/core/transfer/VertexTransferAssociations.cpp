@@ -33,6 +33,8 @@ constexpr double DEGENERATE_COORDINATE = 0.3333;
 // A UV point inside a triangle has coordinates summing to 1 (up to rounding); outside, the
 // unsigned areas sum to more.
 constexpr double INSIDE_TOLERANCE = 1e-6;
+// Source shares summing above this are scaled back to 1.
+constexpr double MAX_SHARE_SUM = 1.0001;
 
 // Shared, read-only record of one build, handed to every task.
 struct TaskData {
@@ -138,8 +140,8 @@ private:
     }
 
     // Sources must be usable vertices of the source with finite shares. Shares of a point on
-    // a triangle sum to 1; rounding on slivers can push them a little past it, so a sum above
-    // 1 is scaled back (the passes rely on shares in [0, 1]).
+    // a triangle sum to 1; rounding on slivers can push them past it, so a sum clearly above 1
+    // is scaled back (the passes rely on shares in [0, 1]); ordinary rounding is kept.
     bool sharesAreUsable(std::vector<VertexWeight>& sources) const {
         double sum = 0.0;
         for (VertexWeight& source : sources) {
@@ -149,7 +151,7 @@ private:
             source.weight = std::max(source.weight, 0.0F);
             sum += source.weight;
         }
-        if (sum > 1.0) {
+        if (sum > MAX_SHARE_SUM) {
             for (VertexWeight& source : sources)
                 source.weight = static_cast<float>(source.weight / sum);
         }

@@ -148,8 +148,10 @@ void transferVertexWeights(const WeightsTransferData& transferData, unsigned int
     std::fill(target, target + columns, 0.0f);
     sumSources(transferData, info, target);
     // Mapping pairs that share a destination column add up, so the transferred row can sum
-    // above 1 whatever the rows it was read from: capped before it is blended.
-    Normalization::capWeightsToMaxValue(target, columns, 1.0f);
+    // above 1 whatever the rows it was read from: capped before it is blended. Rows within the
+    // rounding tolerance are left as they are.
+    if (!Normalization::isNormalized(Normalization::rowSum(target, columns)))
+        Normalization::capWeightsToMaxValue(target, columns, 1.0f);
     if (!full)
         blendAdd(row, scratch, columns, b);
     Normalization::capWeightsToMaxValue(row, columns, 1.0f);
