@@ -106,12 +106,16 @@ void initializeMemoryBeforeDirtyHierarchyMixing(SkinLayerManager& manager, SkinL
     }
 }
 
+// The mix skips disabled layers, so whatever changed below one was not mixed: it stays dirty,
+// and enabling the layer again mixes it.
 void cleanDirtyFlag(SkinLayer& layer) {
     if (!layer.isDirty())
         return;
     layer.clearDirty();
-    for (SkinLayer* child : layer.getChildren())
-        cleanDirtyFlag(*child);
+    for (SkinLayer* child : layer.getChildren()) {
+        if (child->isEnabled())
+            cleanDirtyFlag(*child);
+    }
 }
 
 // Adds the logical influence of every root column that is at least SMALL_NUMBER_LAMBDA on some
@@ -174,8 +178,10 @@ void Flattener::vertexRangeChanged(SkinLayer& layer, const VertexRange& range) {
     setLayerDirty(&layer);
 }
 
+// Up to the root even past dirty layers: a layer under a disabled one keeps its dirty flag
+// across mixes while its ancestors are cleaned.
 void Flattener::setLayerDirty(SkinLayer* layer) {
-    for (; layer != nullptr && !layer->isDirty(); layer = layer->getParent())
+    for (; layer != nullptr; layer = layer->getParent())
         layer->markDirty();
 }
 

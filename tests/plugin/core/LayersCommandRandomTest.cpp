@@ -297,6 +297,11 @@ protected:
             Transfer::mirrorLayer(*layer, *layer, fresh, manager->getMirrorConfiguration(), all,
                                   nullptr, options, written);
             const LayerWeightData& mirrored = layer->getEffects().getMirroredData();
+            if (options.mirrorMask && mirrored.mask.isInitialized() != layer->mask.isInitialized())
+                return ::testing::AssertionFailure()
+                       << "layer " << layer->getId() << ": mirrored mask "
+                       << (mirrored.mask.isInitialized() ? "present" : "absent")
+                       << " while the layer's own mask is not";
             for (unsigned int v = 0; v < VERTICES; ++v) {
                 if (options.mirrorWeights && !sameRow(rowOf(mirrored.influenceWeightList, v),
                                                       rowOf(fresh.influenceWeightList, v)))
@@ -571,7 +576,8 @@ TEST_P(LayersCommandRandomTest, SkinClusterFollowsTheTreeThroughEditsUndoAndRedo
     EXPECT_TRUE(sameState(captureState(), last)) << "after redoing everything\n" << lastCommands();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LayersCommandRandomTest, ::testing::Values(1u, 2u, 3u, 4u, 5u),
+INSTANTIATE_TEST_SUITE_P(Seeds, LayersCommandRandomTest,
+                         ::testing::Values(1u, 2u, 3u, 4u, 5u, 22u, 40u, 166u),
                          [](const ::testing::TestParamInfo<unsigned int>& info) {
                              return "seed" + std::to_string(info.param);
                          });
@@ -600,6 +606,39 @@ TEST_P(LayersCommandUndoRepros, RedoOfAnAddedLayerMixesAtOnce) {
     ASSERT_TRUE(run("redo"));
     ASSERT_TRUE(run("redo"));
     EXPECT_TRUE(skinMatchesReferenceMix());
+}
+
+// Mirror effects run before the mix; a group's effect mirrored the group's previous mix, so a
+// leaf that became the group's first child did not show.
+TEST_P(LayersCommandUndoRepros, AGroupsMirrorEffectMirrorsItsFreshMix) {
+    ASSERT_TRUE(run("vrdl2Layers -add -n group -fe true"));
+    ASSERT_TRUE(run("vrdl2Layers -cme -mlw true -id 2"));
+    ASSERT_TRUE(run("vrdl2Layers -p 2 -id 1"));
+    EXPECT_TRUE(stepIsConsistent());
+    ASSERT_TRUE(run("undo"));
+    ASSERT_TRUE(run("redo"));
+    EXPECT_TRUE(stepIsConsistent());
+}
+
+// The mix skips a disabled group; what changed in a group below it must be mixed once it is
+// enabled.
+TEST_P(LayersCommandUndoRepros, EditsBelowADisabledGroupShowWhenItIsEnabled) {
+    ASSERT_TRUE(run("vrdl2Layers -add -n group -fe true"));
+    ASSERT_TRUE(run("vrdl2Layers -add -n inner -fe true -p 2"));
+    ASSERT_TRUE(run("vrdl2Layers -p 3 -id 1"));
+    ASSERT_TRUE(run("vrdl2Layers -e -enabled false -id 2"));
+    ASSERT_TRUE(run("vrdl2Layers -w \"" + weightsText(1, 0) + "\" -pt 0 -id 1"));
+    ASSERT_TRUE(run("vrdl2Layers -e -enabled true -id 2"));
+    EXPECT_TRUE(stepIsConsistent());
+}
+
+// A mask released (here by undo) leaves no mirrored mask behind for the mix to use.
+TEST_P(LayersCommandUndoRepros, AReleasedMaskLeavesNoMirroredMask) {
+    ASSERT_TRUE(run("vrdl2Layers -cme -mlm true -id 1"));
+    ASSERT_TRUE(run("vrdl2Layers -w \"" + weightsText(1, -2) + "\" -pt mask -id 1"));
+    ASSERT_TRUE(run("undo"));
+    EXPECT_TRUE(stepIsConsistent());
+    EXPECT_FALSE(manager->getLayerByID(1)->getEffects().getEffectiveMask().isInitialized());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seed, LayersCommandUndoRepros, ::testing::Values(1u));
