@@ -83,7 +83,7 @@ MStatus assignToClosestJoint(SkinLayer& layer, LayerWeightsChange& change,
                              const SelectionWeight& selection) {
     SkinLayerManager& manager = layer.getManager();
     if (!manager.hasSkinCluster())
-        return MS::kFailure;
+        return MStatus(MS::kFailure, "\"target\" has no skin cluster to take joints from");
     SkinClusterInfo info(manager.getSkinCluster());
     MStatus status = checkInfluences(info, influences);
     if (!status)
@@ -98,7 +98,7 @@ MStatus assignToClosestJoint(SkinLayer& layer, LayerWeightsChange& change,
     InfluenceWeightsMap& weights = layer.influenceWeightList;
     const unsigned int vertexCount = weights.getNumVerts();
     if (vertexCount == 0 || static_cast<unsigned int>(mesh.numVertices()) < vertexCount)
-        return MS::kFailure;
+        return MStatus(MS::kFailure, "\"layer\" has no rows for the target's vertices");
 
     FlushUpdates scope(manager);
     VertexRange range;
