@@ -1,9 +1,9 @@
 #include "core/transfer/NeighbourAssociationInfo.h"
 
-#include <cmath>
-
 #include <maya/MFnMesh.h>
 #include <maya/MIntArray.h>
+
+#include <cmath>
 
 namespace {
 // Keeps coincident neighbours finite.
