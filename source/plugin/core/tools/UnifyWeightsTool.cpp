@@ -7,7 +7,7 @@ MStatus UnifyWeightsTool::doIt(const rapidjson::Document& document) {
     MStatus status = requireManager(document);
     if (!status)
         return status;
-    status = requireLayer(document);
+    status = requireWeightsLayer(document);
     if (!status)
         return status;
     UnifyWeightsOptions options;

@@ -126,6 +126,16 @@ MStatus SingleChangeTool::requireLayer(const rapidjson::Document& document) {
     return MS::kSuccess;
 }
 
+MStatus SingleChangeTool::requireWeightsLayer(const rapidjson::Document& document) {
+    const MStatus status = requireLayer(document);
+    if (!status)
+        return status;
+    if (!layer->getChildren().empty())
+        RETURN_REPORTED_ON_FAILURE(ToolArguments::invalid(
+            "\"layer\": a group's influence weights are the mix of its layers"));
+    return MS::kSuccess;
+}
+
 void SingleChangeTool::initSelectionWeight() {
     VRDL2_ASSERT(manager != nullptr);
     selectionWeight.init(manager->getTargetMesh());
