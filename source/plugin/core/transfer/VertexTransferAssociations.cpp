@@ -275,8 +275,9 @@ void warnAboutLeftOutVertices(const std::vector<char>& leftOut) {
         return;
     const std::string text =
         "Vardel: " + std::to_string(count) +
-        " vertices keep their weights: their positions, or those of the vertices they would "
-        "take weights from, are not finite or lie beyond 1e15";
+        " vertices were left out: their positions, or those of the vertices they would take "
+        "weights from, are not finite or lie beyond 1e15 (a mirror leaves their weights as "
+        "they are, a transfer gives them none)";
     MGlobal::displayWarning(MString(text.c_str()));
 }
 
