@@ -78,6 +78,10 @@ struct WeightsTransferData {
             return blendOfVertex[vertex];
         return (*blend)(associations->getVertexTransferInfo(vertex));
     }
+    // Whether the table holds the vertex's blend weight and it is below the limit.
+    bool isTabledBelow(unsigned int vertex, float limit) const {
+        return !blendOfVertex.empty() && blendOfVertex[vertex] < limit;
+    }
 };
 
 // destination = transferred * b + destination * (1 - b), column by column.
@@ -131,6 +135,13 @@ void transferVertexWeights(const WeightsTransferData& transferData, unsigned int
                            float* scratch) {
     const InfluenceWeightsMap& destination = *transferData.destination;
     VRDL2_ASSERT(destination.vertexWeightSum(vertexId) <= 1.0 + SMALL_NUMBER_LAMBDA);
+    if (transferData.isTabledBelow(vertexId, NO_BLEND)) {
+        // Settled without reading the vertex's association, which on a big mesh costs more
+        // than the rest: it keeps its initial values, whatever its sources.
+        if (transferData.initialWeights != transferData.destination)
+            startFromInitialRow(transferData, vertexId);
+        return;
+    }
     const VertexTransferInfo& info = transferData.associations->getVertexTransferInfo(vertexId);
     // A vertex the association left out (no usable position) keeps its initial values.
     const float b = info.sources.empty() ? 0.0f : transferData.blendOf(vertexId);
@@ -169,18 +180,32 @@ void cacheOverwrittenSources(const VertexRange& sorted, WeightsTransferData& tra
         const float b = transferData.blendOf(vertex);
         return b >= NO_BLEND || (b <= FULL_BLEND && !initialIsDestination);
     };
+    // The walk reads every vertex's association, one cache miss each on a big mesh: slices
+    // look for the rows to copy in parallel, each into its own list, and the lists are taken in
+    // slice order, so the cache gets the same rows in the same order as a walk from the start.
+    std::vector<std::vector<unsigned int>> found(ParallelVertexRange2::NUM_TASKS);
+    const unsigned int sliceLength = ParallelVertexRange2::calcTaskVertexCount(sorted);
+    ParallelVertexRange2::run(
+        [&](const VertexSubrange& slice, std::vector<std::vector<unsigned int>>& lists) {
+            std::vector<unsigned int>& list = lists[slice.start / sliceLength];
+            slice.forEach([&](unsigned int vertex) {
+                if (transferData.blendOf(vertex) < NO_BLEND)
+                    return;
+                const VertexTransferInfo& info = associations.getVertexTransferInfo(vertex);
+                for (const VertexWeight& source : info.sources) {
+                    if (source.weight != 0.0f && sorted.contains(source.vertexId) &&
+                        isWritten(source.vertexId))
+                        list.push_back(source.vertexId);
+                }
+            });
+        },
+        sorted, found);
     if (!sorted.isIndexed())
         transferData.sourceWeights.prepareCache(sorted.changedTo);
-    sorted.forEachSorted([&](unsigned int vertex) {
-        if (transferData.blendOf(vertex) < NO_BLEND)
-            return;
-        const VertexTransferInfo& info = associations.getVertexTransferInfo(vertex);
-        for (const VertexWeight& source : info.sources) {
-            if (source.weight != 0.0f && sorted.contains(source.vertexId) &&
-                !transferData.sourceWeights.isCached(source.vertexId) && isWritten(source.vertexId))
-                transferData.sourceWeights.cacheVertex(source.vertexId);
-        }
-    });
+    for (const std::vector<unsigned int>& list : found) {
+        for (const unsigned int vertex : list)
+            transferData.sourceWeights.cacheVertex(vertex);
+    }
 }
 
 // Ranges this long that are one interval get their blend weights computed up front.
