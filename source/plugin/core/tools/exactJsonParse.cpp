@@ -42,12 +42,22 @@ struct ExactNumbers {
     bool EndArray(SizeType elements) { return document.EndArray(elements); }
 
     bool RawNumber(const char* text, SizeType length, bool) {
+        // Most weights of a layer file are zero, written "0.0".
+        if (length == 3 && text[0] == '0' && text[1] == '.' && text[2] == '0')
+            return document.Double(0.0);
         const char* end = text + length;
-        if (std::memchr(text, '.', length) == nullptr &&
-            std::memchr(text, 'e', length) == nullptr &&
-            std::memchr(text, 'E', length) == nullptr && integer(text, end))
+        if (!hasFractionOrExponent(text, end) && integer(text, end))
             return true;
         return real(text, end);
+    }
+
+    // One pass over the few characters of a number.
+    static bool hasFractionOrExponent(const char* text, const char* end) {
+        for (; text != end; ++text) {
+            if (*text == '.' || *text == 'e' || *text == 'E')
+                return true;
+        }
+        return false;
     }
 
     // The reader's kinds: Int or Int64 for negative values, Uint or Uint64 otherwise; false for
