@@ -69,6 +69,8 @@ constexpr unsigned int NOT_CONSECUTIVE = ~0u;
 // that vectorizes, instead of through one column pointer per weight.
 unsigned int consecutiveParentColumn(const InfluenceWeightsMap& child,
                                      const InfluenceWeightsMap& parent) {
+    if (child.getParentMap() != &parent)
+        return NOT_CONSECUTIVE;
     const float* first = child.getParentInfluence(0, 0);
     const unsigned int mapped = child.getNumMappedInfluences();
     for (unsigned int i = 1; i < mapped; ++i) {
