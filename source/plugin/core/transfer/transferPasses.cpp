@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace Transfer {
 
@@ -70,17 +71,18 @@ struct WeightsTransferData {
     const BlendWeightFunc* blend;
     // The blend weight of every vertex of a whole-mesh range, by vertex id, computed once up
     // front: the cache walk and the pass both need it, and a call through the function per
-    // vertex and use would cost as much as the rest of a vertex's work. Empty otherwise.
-    std::vector<float> blendOfVertex;
+    // vertex and use would cost as much as the rest of a vertex's work. Null otherwise. Only
+    // the range's vertices are set (and read): the slices fill it, with no clearing before.
+    std::unique_ptr<float[]> blendOfVertex;
 
     float blendOf(unsigned int vertex) const {
-        if (!blendOfVertex.empty())
+        if (blendOfVertex != nullptr)
             return blendOfVertex[vertex];
         return (*blend)(associations->getVertexTransferInfo(vertex));
     }
     // Whether the table holds the vertex's blend weight and it is below the limit.
     bool isTabledBelow(unsigned int vertex, float limit) const {
-        return !blendOfVertex.empty() && blendOfVertex[vertex] < limit;
+        return blendOfVertex != nullptr && blendOfVertex[vertex] < limit;
     }
 };
 
@@ -214,10 +216,10 @@ constexpr unsigned int MIN_VERTICES_FOR_BLEND_TABLE = 4096;
 void computeBlendOfVertex(const VertexRange& sorted, WeightsTransferData& transferData) {
     if (sorted.isIndexed() || sorted.size() < MIN_VERTICES_FOR_BLEND_TABLE)
         return;
-    transferData.blendOfVertex.resize(transferData.associations->size());
+    transferData.blendOfVertex.reset(new float[transferData.associations->size()]);
     ParallelVertexRange2::run(
         [](const VertexSubrange& subrange, WeightsTransferData& data) {
-            float* out = data.blendOfVertex.data();
+            float* out = data.blendOfVertex.get();
             subrange.forEach([&](unsigned int vertex) {
                 out[vertex] = (*data.blend)(data.associations->getVertexTransferInfo(vertex));
             });
