@@ -98,6 +98,18 @@ void addRowToConsecutiveColumns(float opacity, const float* childRow, unsigned i
                        });
 }
 
+void setRowInClearedColumns(float opacity, const float* childRow, unsigned int childColumns,
+                            unsigned int mapped, float* parentRow, unsigned int parentColumns,
+                            unsigned int firstColumn) {
+    VRDL2_ASSERT(Normalization::isNormalized(Normalization::rowSum(childRow, childColumns)));
+    VRDL2_ASSERT(Normalization::rowSum(parentRow, parentColumns) == 0.0f);
+    static_cast<void>(childColumns);
+    static_cast<void>(parentColumns);
+    float* target = parentRow + firstColumn;
+    for (unsigned int i = 0; i < mapped; ++i)
+        target[i] = childRow[i] * opacity;
+}
+
 // Asks for the row of the vertex PREFETCH_ROWS ahead, so that it arrives while the rows
 // before it are mixed. Ahead in vertex numbers: right for intervals, a harmless guess for
 // scattered vertices.
@@ -114,8 +126,9 @@ inline void prefetchRowAhead(const InfluenceWeightsMap& weights, unsigned int ve
         __builtin_prefetch(row + i);
 }
 
+// parentCleared: the output rows were reset and no child has been added to them yet.
 void addChildWeights(const SkinLayer& child, const InfluenceWeightsMap& childWeights,
-                     InfluenceWeightsMap& output, const VertexSubrange& slice) {
+                     InfluenceWeightsMap& output, const VertexSubrange& slice, bool parentCleared) {
     VRDL2_ASSERT(childWeights.isParentMapValid());
     const float opacity = child.getOpacity();
     const SkinLayerWeightList& mask = child.getEffects().getEffectiveMask();
@@ -137,6 +150,19 @@ void addChildWeights(const SkinLayer& child, const InfluenceWeightsMap& childWei
     float* parentArray = output.getVertWeights();
     const unsigned int parentColumns = output.getNumInfluences();
     VRDL2_ASSERT(childWeights.getNumVerts() == output.getNumVerts());
+    if (parentCleared) {
+        // An empty parent row takes the child's weights times the opacity, whatever the sums,
+        // so neither row needs summing.
+        slice.forEach([&](unsigned int vertex) {
+            prefetchRowAhead(childWeights, vertex);
+            setRowInClearedColumns(vertexOpacity(vertex),
+                                   childArray + static_cast<std::size_t>(vertex) * childColumns,
+                                   childColumns, mapped,
+                                   parentArray + static_cast<std::size_t>(vertex) * parentColumns,
+                                   parentColumns, firstColumn);
+        });
+        return;
+    }
     slice.forEach([&](unsigned int vertex) {
         prefetchRowAhead(childWeights, vertex);
         addRowToConsecutiveColumns(
@@ -200,8 +226,11 @@ void mixDirtyHierarchy(ApplyChangesTask& task, SkinLayer& layer, const VertexSub
     const bool weightsOrMask = slice.isChangeType(WEIGHTS_OR_MASK);
     const bool dq = slice.isChangeType(VertexRange::CHANGE_DQ_WEIGHTS);
 
-    if (weightsOrMask && selfWeights.isInitialized())
+    bool rowsCleared = false;
+    if (weightsOrMask && selfWeights.isInitialized()) {
         resetWeights(selfWeights, slice);
+        rowsCleared = true;
+    }
 
     for (SkinLayer* child : layer.getChildren()) {
         if (!child->isEnabled())
@@ -210,8 +239,10 @@ void mixDirtyHierarchy(ApplyChangesTask& task, SkinLayer& layer, const VertexSub
         const InfluenceWeightsMap& childWeights =
             child->getEffects().getEffectiveInfluenceWeights();
         if (weightsOrMask && childWeights.getNumMappedInfluences() > 0 &&
-            childWeights.isInitialized())
-            addChildWeights(*child, childWeights, selfWeights, slice);
+            childWeights.isInitialized()) {
+            addChildWeights(*child, childWeights, selfWeights, slice, rowsCleared);
+            rowsCleared = false;
+        }
         if (!dq)
             continue;
         if (child->getChildren().empty()) {
