@@ -9,6 +9,7 @@
 #include "SceneTextReader.h"
 #include "SceneTextWriter.h"
 
+#include "../PrintableText.h"
 #include "../graph/Registry.h"
 #include "../graph/Scene.h"
 
@@ -54,14 +55,16 @@ bool loadRequirements(const SceneDocument& document, const std::string& name, st
             continue;
         const std::string prefix = locationPrefix(name, document.format, requirement.location);
         if (!requiresHandler()) {
-            error = prefix + "requires plug-in \"" + requirement.plugin + "\", which is not loaded";
+            error = prefix + "requires plug-in " + host_detail::quotedText(requirement.plugin) +
+                    ", which is not loaded";
             return false;
         }
+        // A plug-in that loads but registers none of its types is caught by the nodes that
+        // need them.
         const MStatus status = requiresHandler()(requirement.plugin);
-        if (!status || !pluginLoaded(requirement.plugin)) {
-            error = prefix + "requires plug-in \"" + requirement.plugin +
-                    "\", which could not be loaded" +
-                    (status ? std::string() : std::string(": ") + status.errorString().asChar());
+        if (!status) {
+            error = prefix + "requires plug-in " + host_detail::quotedText(requirement.plugin) +
+                    ", which could not be loaded: " + status.errorString().asChar();
             return false;
         }
     }
