@@ -130,9 +130,6 @@ TEST_F(SkinWeightStorageTest, PlugWritesFarBeyondTheRowsAreRefused) {
     ASSERT_TRUE(far.selectAncestorLogicalIndex(limit, SkinClusterAttributes::weightList));
     EXPECT_EQ(far.setDouble(1.0).statusCode(), MS::kInvalidParameter);
     EXPECT_EQ(storage().rowCount(), 10u);
-    MPlug blend = plug("blendWeights[0]");
-    ASSERT_TRUE(blend.selectAncestorLogicalIndex(1u << 30));
-    EXPECT_EQ(blend.setDouble(1.0).statusCode(), MS::kInvalidParameter);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "KeptPluginValues.h"
 #include "PlugText.h"
 
+#include "../PrintableText.h"
 #include "../graph/Attribute.h"
 #include "../graph/DataImpl.h"
 #include "../graph/Graph.h"
@@ -25,6 +26,8 @@ using host_detail::Attribute;
 using host_detail::AttrKind;
 using host_detail::Node;
 using host_detail::PlugPath;
+using host_detail::printableText;
+using host_detail::quotedText;
 using host_detail::Value;
 
 namespace {
@@ -32,9 +35,18 @@ namespace {
 // Rows beyond what a file lists must stay bounded, as for plug writes: a file cannot make a
 // storage allocate much more than it holds.
 constexpr std::size_t kMinRowLimit = std::size_t(1) << 22;
+// The skin weight storage holds a value for every column of every row up to the last one, so
+// the rows a file may reach are bounded by cells too: a few rows far out with many columns
+// would otherwise ask for gigabytes.
+constexpr std::size_t kMinCellLimit = std::size_t(1) << 24;
 
 std::size_t rowLimit(std::size_t listed) {
     return std::max(kMinRowLimit, 2 * listed);
+}
+
+bool withinCellLimit(std::size_t rows, std::size_t columns, std::size_t listedRows) {
+    const std::size_t perRow = std::max<std::size_t>(columns, 1);
+    return rows <= std::max(kMinCellLimit / perRow, 2 * listedRows);
 }
 
 class Apply {
@@ -66,24 +78,24 @@ private:
     bool addNode(const NodeRecord& record) {
         host_detail::NodeType* type = host_detail::Registry::instance().findNodeType(record.type);
         if (type == nullptr)
-            return fail(record.location, "unknown node type \"" + record.type + "\"");
+            return fail(record.location, "unknown node type " + quotedText(record.type));
         Node* parent = nullptr;
         if (!record.parent.empty()) {
             parent = host_detail::Scene::instance().find(record.parent);
             if (parent == nullptr || !parent->type.isDag || !type->isDag)
-                return fail(record.location, "no DAG node \"" + record.parent + "\" to put \"" +
-                                                 record.name + "\" below");
+                return fail(record.location, "no DAG node " + quotedText(record.parent) +
+                                                 " to put " + quotedText(record.name) + " below");
         }
         MStatus status;
         std::shared_ptr<Node> node = host_detail::makeNode(*type, &status);
         if (node == nullptr || !status)
-            return fail(record.location, "cannot create a node of type \"" + record.type +
-                                             "\": " + status.errorString().asChar());
+            return fail(record.location, "cannot create a node of type " + quotedText(record.type) +
+                                             ": " + status.errorString().asChar());
         node->name = record.name;
         host_detail::Scene::instance().add(node, parent);
         if (node->name != record.name)
             return fail(record.location,
-                        "node name \"" + record.name + "\" is taken or not a valid name");
+                        "node name " + quotedText(record.name) + " is taken or not a valid name");
         for (const AttributeRecord& attribute : record.attributes) {
             if (!addAttribute(*node, attribute))
                 return false;
@@ -127,8 +139,8 @@ private:
                const AttributeRecord& record) {
         const MStatus status = host_detail::assign(node, plugPath, value);
         if (!status)
-            return fail(record.location, "cannot set \"" + node.name + record.plug +
-                                             "\": " + status.errorString().asChar());
+            return fail(record.location, "cannot set " + quotedText(node.name + record.plug) +
+                                             ": " + status.errorString().asChar());
         return true;
     }
 
@@ -142,7 +154,7 @@ private:
         else
             return fail(record.location, "attribute \"" + attr.name + "\" does not hold numbers");
         if (record.numbers.size() != std::size_t(plug.count) * perElement)
-            return fail(record.location, "\"" + record.plug + "\" takes " +
+            return fail(record.location, quotedText(record.plug) + " takes " +
                                              std::to_string(std::size_t(plug.count) * perElement) +
                                              " numbers, not " +
                                              std::to_string(record.numbers.size()));
@@ -181,10 +193,10 @@ private:
             return false;
         auto* dense =
             dynamic_cast<host_detail::DenseDoubleArrayStorage*>(&node.writableStorage(attr.slot));
-        const std::size_t first = plug.path.index[0];
-        if (dense == nullptr || first + plug.count > rowLimit(plug.count))
+        if (dense == nullptr)
             return false;
-        dense->grow(static_cast<unsigned int>(first + plug.count));
+        // The storage keeps far elements apart from its dense part by itself.
+        const unsigned int first = plug.path.index[0];
         for (unsigned int i = 0; i < plug.count; ++i) {
             host_detail::Numeric n;
             n.v[0] = record.numbers[i];
@@ -228,17 +240,17 @@ private:
         host_detail::DataTypeRecord* type =
             host_detail::Registry::instance().findDataType(value.typeName);
         if (type == nullptr) {
-            problem = "no data type \"" + value.typeName + "\" is registered";
+            problem = "no data type " + quotedText(value.typeName) + " is registered";
             return MObject();
         }
         if (!(type->id == attr.pluginTypeId)) {
-            problem = "the attribute does not hold data of type \"" + value.typeName + "\"";
+            problem = "the attribute does not hold data of type " + quotedText(value.typeName);
             return MObject();
         }
         MObject data = host_detail::makePluginData(type->id);
         auto* impl = host_detail::ObjectAccess::as<host_detail::PluginDataImpl>(data);
         if (impl == nullptr) {
-            problem = "data type \"" + value.typeName + "\" made no value";
+            problem = "data type " + quotedText(value.typeName) + " made no value";
             return MObject();
         }
         MStatus status = value.hasTokens ? readTokens(*impl->data, value.tokens)
@@ -266,10 +278,11 @@ private:
     }
 
     void keepUnread(Node& node, const AttributeRecord& record, const std::string& problem) {
-        MGlobal::displayWarning(MString(
-            (node.name + record.plug + ": could not read data of type \"" + record.plugin.typeName +
-             "\" (" + problem + "); it is kept as it stands in the file")
-                .c_str()));
+        MGlobal::displayWarning(
+            MString((node.name + printableText(record.plug) + ": could not read data of type " +
+                     quotedText(record.plugin.typeName) + " (" + problem +
+                     "); it is kept as it stands in the file")
+                        .c_str()));
         KeptPluginValues::instance().keep(node, record.plug, record.plugin);
     }
 
@@ -283,8 +296,12 @@ private:
             return fail(record.location,
                         "attribute \"" + attr.name + "\" does not hold skin weights");
         const SkinWeightsValue& weights = *record.skinWeights;
+        const std::size_t listed = weights.vertices.size();
         if (!weights.vertices.empty() &&
-            weights.vertices.back() >= rowLimit(weights.vertices.size()))
+            (weights.vertices.back() >= rowLimit(listed) ||
+             !withinCellLimit(std::size_t(weights.vertices.back()) + 1,
+                              std::max<std::size_t>(weights.columns(), storage->columnCount()),
+                              listed)))
             return fail(record.location, "skin weight rows reach beyond what the node can hold");
         const unsigned int columns = weights.columns();
         std::vector<unsigned int> storageColumn(columns);
@@ -334,9 +351,9 @@ private:
         const MStatus status =
             host_detail::connect(*source, sourcePlug.path, *destination, destinationPlug.path);
         if (!status)
-            return fail(record.location, "cannot connect \"" + record.source + "\" to \"" +
-                                             record.destination +
-                                             "\": " + status.errorString().asChar());
+            return fail(record.location, "cannot connect " + quotedText(record.source) + " to " +
+                                             quotedText(record.destination) + ": " +
+                                             status.errorString().asChar());
         return true;
     }
 
@@ -345,7 +362,7 @@ private:
         node = dot == std::string::npos ? nullptr
                                         : host_detail::Scene::instance().find(text.substr(0, dot));
         if (node == nullptr)
-            return fail(location, "no node for plug \"" + text + "\"");
+            return fail(location, "no node for plug " + quotedText(text));
         std::string error;
         if (!resolvePlug(node->type, std::string_view(text).substr(dot), plug, error))
             return fail(location, error);

@@ -4,6 +4,8 @@
 #include "MeshParts.h"
 #include "SceneBinaryFormat.h"
 
+#include "../PrintableText.h"
+
 #include <algorithm>
 
 namespace host_scenefile {
@@ -95,7 +97,7 @@ private:
             document.connections.push_back(std::move(connection));
             return true;
         }
-        return fail(start, "unknown chunk \"" + std::string(tag, 4) + "\"");
+        return fail(start, "unknown chunk " + host_detail::quotedText(std::string_view(tag, 4)));
     }
 
     bool attribute(std::size_t start) {

@@ -358,25 +358,23 @@ private:
     void addDenseArray(const Node& node, const host_detail::DenseDoubleArrayStorage& storage,
                        const PlugPath& path) {
         const unsigned int depth = path.attr->depth;
-        unsigned int i = 0;
-        while (i < storage.size()) {
-            if (!storage.exists(i)) {
-                ++i;
-                continue;
-            }
+        const std::vector<unsigned int> existing = storage.existingIndices();
+        // Runs of consecutive existing elements that no connection feeds, one record each.
+        std::size_t k = 0;
+        while (k < existing.size()) {
+            const unsigned int first = existing[k];
             AttributeRecord record;
-            PlugPath element = path;
-            element.index[depth] = i;
-            unsigned int end = i;
-            while (end < storage.size() && storage.exists(end) && !isFedElement(node, path, end))
-                record.numbers.push_back(storage.value(end++));
-            if (end == i) {
-                ++i;
+            while (k < existing.size() && existing[k] == first + record.numbers.size() &&
+                   !isFedElement(node, path, existing[k]))
+                record.numbers.push_back(storage.value(existing[k++]));
+            if (record.numbers.empty()) {
+                ++k;
                 continue;
             }
-            record.plug = rangeText(element, end - i);
+            PlugPath element = path;
+            element.index[depth] = first;
+            record.plug = rangeText(element, static_cast<unsigned int>(record.numbers.size()));
             current->attributes.push_back(std::move(record));
-            i = end;
         }
     }
 
