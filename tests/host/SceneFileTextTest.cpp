@@ -6,6 +6,7 @@
 #include "graph/Scene.h"
 
 #include <maya/MFnDependencyNode.h>
+#include <maya/MIntArray.h>
 #include <maya/MPlug.h>
 
 namespace scene_test {
@@ -37,7 +38,7 @@ TEST_F(SceneFileTest, TextScenesAreStatementsWithCompactBulkValues) {
 
 struct MalformedText {
     const char* name;
-    const char* text;
+    std::string text;
     int line;
     const char* message;
 };
@@ -78,6 +79,27 @@ const MalformedText kMalformedTexts[] = {
      "no node for plug \"b.t\""},
     {"UnclosedComment", "/* never closed\ncreateNode transform -n \"a\";", 2,
      "comment is not closed"},
+    {"NaNPoint",
+     "createNode mesh -n \"m\";\nsetAttr \".i\" -type \"mesh\" 3 0 0 0 nan 0 0 0 1 0\n"
+     " 1 3 3 0 1 2 \"map1\" 0 0;",
+     4, "vertex 1: position is not a finite number (nan 0 0)"},
+    {"InfinitePoint",
+     "createNode mesh -n \"m\";\nsetAttr \".i\" -type \"mesh\" 3 0 0 0 1 0 0 0 -inf 0\n"
+     " 1 3 3 0 1 2 \"map1\" 0 0;",
+     4, "vertex 2: position is not a finite number"},
+    {"NaNUV",
+     "createNode mesh -n \"m\";\nsetAttr \".i\" -type \"mesh\" 3 0 0 0 1 0 0 0 1 0\n"
+     " 1 3 3 0 1 2 \"map1\" 1 nan 0 0;",
+     4, "expected a finite number within single precision, not \"nan\""},
+    {"UVBeyondSinglePrecision",
+     "createNode mesh -n \"m\";\nsetAttr \".i\" -type \"mesh\" 3 0 0 0 1 0 0 0 1 0\n"
+     " 1 3 3 0 1 2 \"map1\" 1 1e39 0 0;",
+     4, "expected a finite number within single precision, not \"1e39\""},
+    // Bytes of a damaged file are shown escaped, not echoed to the terminal.
+    {"ControlBytes", "createNode transform -n \"a\";\n\x1b[31m\xff\x01;\n", 3,
+     "unknown statement \"\\x1b[31m\\xff\\x01\""},
+    {"NulByte", std::string("createNode transform -n \"a\0b\";\nsetAttr \".x\" 1;", 46), 2,
+     "node name \"a\\x00b\" is taken or not a valid name"},
 };
 
 void PrintTo(const MalformedText& c, std::ostream* out) {
@@ -122,6 +144,56 @@ TEST_F(SceneFileTest, TextAcceptsCommentsBooleansAndElementRanges) {
         MFnDependencyNode(host_detail::Scene::instance().find("s")->handle()).findPlug("bw", true);
     ASSERT_EQ(blend.numElements(), 3u);
     EXPECT_EQ(blend.elementByLogicalIndex(4).asDouble(), 0.2);
+}
+
+// Small text must not make the reader or the skin cluster allocate much: skin weight rows are
+// kept with a place for every column up to the last row.
+TEST_F(SceneFileTest, SkinWeightsAskingForFarMoreThanTheTextHoldsAreRefused) {
+    std::string manyColumns = "createNode skinCluster -n \"s\";\nsetAttr \".wl\" -type "
+                              "\"skinWeights\" 2000";
+    for (int c = 0; c < 2000; ++c)
+        manyColumns += " " + std::to_string(c);
+    std::string rows = " 1000";
+    for (int r = 0; r < 1000; ++r)
+        rows += " " + std::to_string(r) + " 0";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"rows times columns", manyColumns + rows + ";", "are more than the file holds"},
+        {"one far row", manyColumns + " 1 4000000 0;", "reach beyond what the node can hold"},
+    };
+    for (const Case& c : cases) {
+        writeFile(path("bad.ma"), c.text);
+        MString error;
+        EXPECT_FALSE(host_scenefile::openScene(path("bad.ma"), error)) << c.what;
+        EXPECT_NE(std::string(error.asChar()).find(c.message), std::string::npos)
+            << c.what << ": " << error.asChar();
+    }
+}
+
+TEST_F(SceneFileTest, FarArrayElementsRoundTripInBothForms) {
+    const std::string file = path("far.ma");
+    writeFile(file, "createNode skinCluster -n \"s\";\n"
+                    "setAttr \".bw[1]\" 0.5;\n"
+                    "setAttr \".bw[4194303]\" 0.25;\n"
+                    "setAttr \".bw[4000000000:4000000001]\" 1 2;\n");
+    for (const SceneFormat format : {SceneFormat::kText, SceneFormat::kBinary}) {
+        MString error;
+        ASSERT_TRUE(host_scenefile::openScene(file, error)) << error.asChar();
+        ASSERT_TRUE(host_scenefile::saveScene(path("again"), format, error));
+        ASSERT_TRUE(host_scenefile::openScene(path("again"), error)) << error.asChar();
+        MPlug blend = MFnDependencyNode(host_detail::Scene::instance().find("s")->handle())
+                          .findPlug("bw", true);
+        MIntArray indices;
+        blend.getExistingArrayAttributeIndices(indices);
+        EXPECT_EQ(std::vector<int>(indices.begin(), indices.end()),
+                  (std::vector<int>{1, 4194303, int(4000000000u), int(4000000001u)}));
+        EXPECT_EQ(blend.elementByLogicalIndex(4194303).asDouble(), 0.25);
+        EXPECT_EQ(blend.elementByLogicalIndex(4000000001u).asDouble(), 2.0);
+    }
 }
 
 } // namespace

@@ -277,7 +277,8 @@ private:
             }
             if constexpr (std::is_same_v<T, float>) {
                 if (!(std::fabs(number) <= std::numeric_limits<float>::max()))
-                    return fail("expected a number in single precision range" + tokenDescription());
+                    return fail("expected a finite number within single precision" +
+                                tokenDescription());
             }
             value = static_cast<T>(number);
         }
