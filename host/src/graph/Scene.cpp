@@ -190,6 +190,41 @@ MStatus Scene::rename(Node& node, const std::string& requested) {
     return MS::kSuccess;
 }
 
+namespace {
+
+// Levels from the world down to node (1 for a node right below the world).
+std::size_t depthOf(const Node* node) {
+    std::size_t depth = 0;
+    for (; node != nullptr && node->parent != nullptr; node = node->parent)
+        ++depth;
+    return depth;
+}
+
+// Levels of the subtree below and including node, walked without recursion.
+std::size_t subtreeHeight(const Node& node) {
+    std::size_t height = 0;
+    std::vector<std::pair<const Node*, std::size_t>> work{{&node, 1}};
+    while (!work.empty()) {
+        const auto [current, level] = work.back();
+        work.pop_back();
+        height = std::max(height, level);
+        for (const Node* child : current->children)
+            work.push_back({child, level + 1});
+    }
+    return height;
+}
+
+} // namespace
+
+MStatus Scene::checkDepthBelow(const Node* parent, std::size_t subtreeHeight) const {
+    const Node* target = parent != nullptr ? parent : worldNode.get();
+    if (depthOf(target) + subtreeHeight > kMaxDagDepth)
+        return MStatus(MS::kInvalidParameter, MString("DAG nodes cannot nest more than ") +
+                                                  std::to_string(kMaxDagDepth).c_str() +
+                                                  " levels deep");
+    return MS::kSuccess;
+}
+
 MStatus Scene::reparent(Node& node, Node* parent, std::size_t position) {
     Node* target = parent != nullptr ? parent : worldNode.get();
     if (!node.type.isDag || !target->type.isDag || &node == worldNode.get())
@@ -200,6 +235,9 @@ MStatus Scene::reparent(Node& node, Node* parent, std::size_t position) {
     }
     if (target != worldNode.get() && target->type.isShape)
         return MStatus(MS::kInvalidParameter, "shapes cannot have children");
+    const MStatus deep = checkDepthBelow(target, subtreeHeight(node));
+    if (!deep)
+        return deep;
     if (node.parent != nullptr) {
         auto& siblings = node.parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &node), siblings.end());

@@ -85,6 +85,9 @@ private:
             if (parent == nullptr || !parent->type.isDag || !type->isDag)
                 return fail(record.location, "no DAG node " + quotedText(record.parent) +
                                                  " to put " + quotedText(record.name) + " below");
+            const MStatus deep = host_detail::Scene::instance().checkDepthBelow(parent);
+            if (!deep)
+                return fail(record.location, deep.errorString().asChar());
         }
         MStatus status;
         std::shared_ptr<Node> node = host_detail::makeNode(*type, &status);
