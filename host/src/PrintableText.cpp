@@ -83,6 +83,19 @@ std::string printableText(std::string_view text, std::size_t limit) {
     return out;
 }
 
+std::string singleLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 0x20 && byte != 0x7f) || c == '\t')
+            line += c;
+        else
+            appendEscaped(line, byte);
+    }
+    return line;
+}
+
 std::string quotedText(std::string_view text, std::size_t limit) {
     return "\"" + printableText(text, limit) + "\"";
 }

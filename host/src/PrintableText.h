@@ -18,4 +18,8 @@ std::string printableText(std::string_view text, std::size_t limit = 60);
 // printableText in double quotes, for names in messages: "NAME".
 std::string quotedText(std::string_view text, std::size_t limit = 60);
 
+// A message as one line: control characters written as escapes ("\n", "\x1b"), everything
+// else as it is. Warnings and errors are shown one per line whatever their text holds.
+std::string singleLine(std::string_view text);
+
 } // namespace host_detail
