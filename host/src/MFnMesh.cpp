@@ -11,6 +11,7 @@
 #include <maya/MPlug.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 using host_detail::ClosestPointTree;
@@ -549,6 +550,10 @@ MStatus MFnMesh::setUVs(const MFloatArray& uArray, const MFloatArray& vArray,
                         const MString* uvSet) {
     if (uArray.length() != vArray.length())
         return MStatus(MS::kInvalidParameter, "u and v arrays differ in length");
+    const auto finite = [](float x) { return std::isfinite(x); };
+    if (!std::all_of(uArray.begin(), uArray.end(), finite) ||
+        !std::all_of(vArray.begin(), vArray.end(), finite))
+        return MStatus(MS::kInvalidParameter, "a UV is not a finite number");
     return editMesh(obj, [&](MeshGeometry& mesh) -> MStatus {
         if (!namesTheUVSet(uvSet, mesh))
             return kNoUVSet;

@@ -94,6 +94,8 @@ const Corruption kCorruptions[] = {
     {"ValueKind", "ATTR", 12 + 4 + 2, 99, 1, "unknown kind of value 99"},
     {"NumberCount", "ATTR", 12 + 4 + 2 + 1 + 4 + 7, 0xffffffffffull, 8,
      "ends in the middle of a value"},
+    {"NaNNumber", "ATTR", 12 + 4 + 2 + 1 + 4 + 7 + 8, 0x7ff8000000000000ull, 8,
+     "a number is not finite"},
     // A tag of control bytes is shown escaped.
     {"ControlBytesInTag", "CONN", 0, 0x31335b1bull, 4, "unknown chunk \"\\x1b[31\""},
 };

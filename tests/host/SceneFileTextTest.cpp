@@ -79,22 +79,33 @@ const MalformedText kMalformedTexts[] = {
      "no node for plug \"b.t\""},
     {"UnclosedComment", "/* never closed\ncreateNode transform -n \"a\";", 2,
      "comment is not closed"},
+    // No number of a scene is NaN or infinite.
     {"NaNPoint",
      "createNode mesh -n \"m\";\nsetAttr \".i\" -type \"mesh\" 3 0 0 0 nan 0 0 0 1 0\n"
      " 1 3 3 0 1 2 \"map1\" 0 0;",
-     4, "vertex 1: position is not a finite number (nan 0 0)"},
+     3, "expected a number, not \"nan\""},
     {"InfinitePoint",
      "createNode mesh -n \"m\";\nsetAttr \".i\" -type \"mesh\" 3 0 0 0 1 0 0 0 -inf 0\n"
      " 1 3 3 0 1 2 \"map1\" 0 0;",
-     4, "vertex 2: position is not a finite number"},
+     3, "expected a number, not \"-inf\""},
     {"NaNUV",
      "createNode mesh -n \"m\";\nsetAttr \".i\" -type \"mesh\" 3 0 0 0 1 0 0 0 1 0\n"
      " 1 3 3 0 1 2 \"map1\" 1 nan 0 0;",
-     4, "expected a finite number within single precision, not \"nan\""},
+     4, "expected a number, not \"nan\""},
     {"UVBeyondSinglePrecision",
      "createNode mesh -n \"m\";\nsetAttr \".i\" -type \"mesh\" 3 0 0 0 1 0 0 0 1 0\n"
      " 1 3 3 0 1 2 \"map1\" 1 1e39 0 0;",
      4, "expected a finite number within single precision, not \"1e39\""},
+    {"InfiniteTranslate",
+     "createNode transform -n \"a\";\nsetAttr \".t\" -type \"double3\" 0 inf 0;", 3,
+     "expected a number, not \"inf\""},
+    {"NaNMatrix",
+     "createNode skinCluster -n \"s\";\n"
+     "setAttr \".pm[0]\" -type \"matrix\" 1 0 0 0 0 1 0 0 0 0 1 0 0 NaN 0 1;",
+     3, "expected a number, not \"NaN\""},
+    {"NaNWeight",
+     "createNode skinCluster -n \"s\";\nsetAttr \".wl\" -type \"skinWeights\" 1 0 1 0 1 0 nan;", 3,
+     "expected a number, not \"nan\""},
     // Bytes of a damaged file are shown escaped, not echoed to the terminal.
     {"ControlBytes", "createNode transform -n \"a\";\n\x1b[31m\xff\x01;\n", 3,
      "unknown statement \"\\x1b[31m\\xff\\x01\""},

@@ -1,12 +1,14 @@
 #include "SceneBinaryReader.h"
 
 #include "BinaryCursor.h"
+#include "FiniteValues.h"
 #include "MeshParts.h"
 #include "SceneBinaryFormat.h"
 
 #include "../PrintableText.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace host_scenefile {
 
@@ -132,6 +134,8 @@ private:
         }
         if (!ok)
             return cutShort();
+        if (!hasOnlyFiniteNumbers(record))
+            return fail(start, "a number is not finite");
         document.nodes.back().attributes.push_back(std::move(record));
         return true;
     }
@@ -187,6 +191,9 @@ private:
         }
         if (!validColumnBits(*weights))
             return fail(record.location, "skin weight bits name columns that do not exist");
+        if (!std::all_of(weights->values.begin(), weights->values.end(),
+                         [](double value) { return std::isfinite(value); }))
+            return fail(record.location, "a skin weight is not a finite number");
         record.kind = AttributeRecord::Kind::kSkinWeights;
         record.skinWeights = std::move(weights);
         document.nodes.back().attributes.push_back(std::move(record));

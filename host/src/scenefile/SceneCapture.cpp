@@ -1,5 +1,6 @@
 #include "SceneCapture.h"
 
+#include "FiniteValues.h"
 #include "KeptPluginValues.h"
 #include "PlugText.h"
 
@@ -63,6 +64,7 @@ public:
             addWithAncestors(*node);
         for (const Node* node : emitted)
             addConnections(*node);
+        replaceNonFiniteValues(document, warnings);
         return std::move(document);
     }
 
