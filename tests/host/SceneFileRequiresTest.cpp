@@ -121,9 +121,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, RefusedRequirements, ::testing::ValuesIn(kRefuse
                          });
 
 TEST_F(SceneRequires, PluginsOnTheSearchPathLoadByName) {
-    host_plugins::setPluginSearchPath({directory, kPluginDir});
-    ASSERT_TRUE(open("s.ma", textScene("testPlugin")));
-    EXPECT_TRUE(host_plugins::isLoaded("testPlugin"));
+    // A copy under a name no test has loaded: found through the search path only.
+    const std::string searched = directory + "/plugins";
+    ASSERT_EQ(std::system(("mkdir '" + searched + "' && cp '" + kPluginDir + "/testPlugin.so' '" +
+                           searched + "/searchedPlugin.so'")
+                              .c_str()),
+              0);
+    ASSERT_FALSE(open("s.ma", textScene("searchedPlugin")));
+    host_plugins::setPluginSearchPath({directory, searched});
+    ASSERT_TRUE(open("s.ma", textScene("searchedPlugin")));
+    EXPECT_TRUE(host_plugins::isLoaded("searchedPlugin"));
     EXPECT_NE(host_detail::Scene::instance().find("a"), nullptr);
 }
 
