@@ -89,7 +89,7 @@ MStatus MSelectionList::add(const MString& matchString, bool) {
         }
         return found ? MStatus()
                      : MStatus(MS::kInvalidParameter,
-                               MString("no object matches name: ") + matchString);
+                               MString("No object matches name: ") + matchString);
     }
     host_detail::ParsedName parsed;
     const MStatus status = host_detail::parseName(text, parsed);
