@@ -78,6 +78,11 @@ private:
     std::shared_ptr<Node> worldNode;
     std::vector<std::shared_ptr<Node>> order;
     std::unordered_map<std::string, Node*> byName;
+    // Per name stem, a number below which every name of the stem was taken at the last
+    // search (see uniqueName).
+    mutable std::unordered_map<std::string, unsigned long> freeNumberHints;
+
+    void forgetName(const std::string& name);
 };
 
 // Node names and DAG paths.
