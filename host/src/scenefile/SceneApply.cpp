@@ -1,5 +1,6 @@
 #include "SceneApply.h"
 
+#include "AttributeOrder.h"
 #include "KeptPluginValues.h"
 #include "PlugText.h"
 
@@ -99,8 +100,8 @@ private:
         if (node->name != record.name)
             return fail(record.location,
                         "node name " + quotedText(record.name) + " is taken or not a valid name");
-        for (const AttributeRecord& attribute : record.attributes) {
-            if (!addAttribute(*node, attribute))
+        for (const AttributeRecord* attribute : applicationOrder(node->type, record.attributes)) {
+            if (!addAttribute(*node, *attribute))
                 return false;
         }
         return true;
