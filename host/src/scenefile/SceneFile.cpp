@@ -15,6 +15,7 @@
 
 #include <maya/MGlobal.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,7 +80,14 @@ bool replaceScene(const SceneDocument& document, const std::string& name, std::s
     std::vector<KeptPluginValue> previousKept;
     scene.swapContents(previous);
     KeptPluginValues::instance().swap(previousKept);
-    const bool built = applyDocument(document, name, error);
+    bool built = false;
+    // Whatever stops the build (a plug-in's exception, memory running out) must still bring
+    // the previous scene back instead of leaving half of the file's in its place.
+    try {
+        built = applyDocument(document, name, error);
+    } catch (const std::exception& exception) {
+        error = name + ": the scene could not be built: " + exception.what();
+    }
     if (!built) {
         scene.clear();
         scene.swapContents(previous);
