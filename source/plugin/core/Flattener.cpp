@@ -188,9 +188,18 @@ void Flattener::applyChanges() {
     pendingChanges.reset();
 }
 
+void Flattener::rewriteSkinCluster() {
+    writeAllInfluences = true;
+    wholeLayerChanged(*manager.getRootLayer(), VertexRange::CHANGE_ALL);
+}
+
 void Flattener::collectInfluencesBeforeMixing(bool rootInitialized) {
     const InfluenceWeightsMap& rootWeights = manager.getRootLayer()->influenceWeightList;
-    if (!rootInitialized) {
+    if (writeAllInfluences) {
+        writeAllInfluences = false;
+        influencesToWrite.clear();
+        getAllSkinClusterInfluences(manager, influencesToWrite);
+    } else if (!rootInitialized) {
         // No layer holds weights yet: every influence of the skin cluster is written, as 0.
         getAllSkinClusterInfluences(manager, influencesToWrite);
     } else if (pendingChanges.isChangeType(WEIGHTS_OR_MASK)) {

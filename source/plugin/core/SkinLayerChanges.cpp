@@ -13,6 +13,7 @@
 #include "core/vertexrange.h"
 
 #include <maya/MFnDependencyNode.h>
+#include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
 #include <maya/MPlug.h>
 #include <maya/MPxCommand.h>
@@ -82,29 +83,45 @@ void AddLayer::execute() {
         FlushUpdates scope(layers);
         createdLayer = layers.createLayer(SkinLayer::UNDEFINED_LAYER_ID);
         const bool firstLayer = layers.getRootLayer()->getChildren().empty();
-        if (!forceEmpty && firstLayer)
-            createdLayer->initializeFromSkinCluster();
-        createdLayer->setName(name);
-        if (parent != nullptr)
-            parentWeights.saveIfLeaf(*parent);
-        redo();
+        try {
+            if (!forceEmpty && firstLayer)
+                createdLayer->initializeFromSkinCluster();
+            createdLayer->setName(name);
+            if (parent != nullptr)
+                parentWeights.saveIfLeaf(*parent);
+            redo();
+        } catch (...) {
+            // A refused parent (one nested too deeply) leaves no layer behind.
+            layers.removeLayer(createdLayer->getId());
+            createdLayer = nullptr;
+            throw;
+        }
         // Picked once the layer is in the tree: before, there is nothing to pick.
-        if (!forceEmpty && firstLayer)
+        picksCurrentLayer = !forceEmpty && firstLayer;
+        if (picksCurrentLayer)
             layers.findDefaultCurrentLayer();
     }
     MPxCommand::setResult(static_cast<int>(createdLayer->getId()));
 }
 
 void AddLayer::undo() {
-    FlushUpdates scope(createdLayer->getManager());
+    SkinLayerManager& layers = createdLayer->getManager();
+    FlushUpdates scope(layers);
     createdLayer->setParent(nullptr, SkinLayer::NO_INDEX);
+    // Out of the manager until redo: no lookup, save or command may meet it meanwhile.
+    undoneLayer = layers.removeLayer(createdLayer->getId());
     if (parent != nullptr)
         parentWeights.restoreIfLeaf(*parent);
 }
 
 void AddLayer::redo() {
-    FlushUpdates scope(createdLayer->getManager());
+    SkinLayerManager& layers = createdLayer->getManager();
+    FlushUpdates scope(layers);
+    if (undoneLayer != nullptr)
+        layers.addLayer(std::move(undoneLayer));
     createdLayer->setParent(parent, -1);
+    if (picksCurrentLayer)
+        layers.findDefaultCurrentLayer();
 }
 
 void RemoveLayer::redo() {
@@ -129,11 +146,11 @@ void RemoveLayer::undo() {
     if (removedLayer == nullptr)
         return;
     FlushUpdates scope(owner);
+    SkinLayer* layer = removedLayer.get();
     owner.addLayer(std::move(removedLayer));
     for (std::unique_ptr<SkinLayer>& descendant : removedDescendants)
         owner.addLayer(std::move(descendant));
     removedDescendants.clear();
-    SkinLayer* layer = owner.getLayerByID(layerId);
     layer->setParent(formerParent, formerIndex);
     owner.findDefaultCurrentLayer();
 }
@@ -547,11 +564,27 @@ void CreateLayerWeightsSnapshot::undo() {
 
 // ---- layer data
 
+void AttachData::execute() {
+    // The skin cluster's layers stay with the node it already has; the new node is made as
+    // asked, but nothing will use it.
+    const vdSkinLayerDataNode* existing = vdSkinLayerDataNode::getNodeForSkinCluster(skinCluster);
+    const MString existingName =
+        existing != nullptr ? MFnDependencyNode(existing->thisMObject()).name() : MString();
+    redo();
+    if (existing == nullptr)
+        return;
+    MGlobal::displayWarning(MString("Vardel: ") + MFnDependencyNode(skinCluster).name() +
+                            " already has layer data in " + existingName +
+                            ", which stays the one in use; " +
+                            MFnDependencyNode(createdNode).name() + " is not used");
+}
+
 void AttachData::redo() {
     if (!prepared) {
         MStatus status;
         const MObject node = modifier.createNode(vdSkinLayerDataNode::NODEID, &status);
         CHECK_STATUS("", status);
+        createdNode = node;
         const MFnDependencyNode skinClusterNode(skinCluster);
         modifier.renameNode(node, MString("VardelData_") + skinClusterNode.name());
         const MFnDependencyNode dataNode(node);

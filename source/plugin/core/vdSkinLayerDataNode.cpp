@@ -1,5 +1,6 @@
 #include "core/vdSkinLayerDataNode.h"
 
+#include "core/FlushUpdates.h"
 #include "core/SkinLayerData.h"
 #include "core/Utils.h"
 #include "core/assertions.h"
@@ -88,7 +89,7 @@ bool vdSkinLayerDataNode::getInternalValue(const MPlug& plug, MDataHandle& handl
     if (deferred)
         data->copy(*deferred); // still pending: written back as it was read
     else
-        data->setValue(&manager, &retained);
+        data->setValue(&manager);
     handle.set(value);
     return true;
 }
@@ -108,18 +109,39 @@ bool vdSkinLayerDataNode::setInternalValue(const MPlug& plug, const MDataHandle&
         return true;
     }
     deferred.reset();
-    stored->setValue(&manager, &retained);
+    stored->setValue(&manager);
     return true;
 }
 
 SkinLayerManager* vdSkinLayerDataNode::getManager() {
+    if (releaseStaleBinding())
+        rewriteOnBinding = true;
     if (!manager.hasSkinCluster())
         initManager(manager, thisMObject());
     if (deferred && manager.hasSkinCluster()) {
         const std::unique_ptr<SkinLayerData> stored = std::move(deferred);
-        stored->setValue(&manager, &retained);
+        stored->setValue(&manager);
+    }
+    if (rewriteOnBinding && manager.hasSkinCluster()) {
+        rewriteOnBinding = false;
+        // The skin cluster now connected shows the stack, every vertex and influence of it,
+        // as the old one did.
+        if (manager.hasLayers()) {
+            FlushUpdates scope(manager);
+            manager.getFlattener().rewriteSkinCluster();
+        }
     }
     return &manager;
+}
+
+bool vdSkinLayerDataNode::releaseStaleBinding() {
+    if (!manager.hasSkinCluster())
+        return false;
+    MObject connected;
+    if (!connectedSkinCluster(thisMObject(), connected) || connected == manager.getSkinCluster())
+        return false;
+    manager.unbind();
+    return true;
 }
 
 void vdSkinLayerDataNode::bindIgnoringFailure() {
@@ -130,17 +152,24 @@ void vdSkinLayerDataNode::bindIgnoringFailure() {
     }
 }
 
-void vdSkinLayerDataNode::initManager(SkinLayerManager& manager, const MObject& node) {
+bool vdSkinLayerDataNode::connectedSkinCluster(const MObject& node, MObject& skinCluster) {
     MStatus status;
     const MPlug plug(node, attrSkinCluster);
     MPlugArray sources;
     plug.connectedTo(sources, true, false, &status);
-    CHECK_STATUS("could not get connections from skin cluster", status);
-    if (sources.length() != 1)
+    if (!status)
+        return false;
+    skinCluster = sources.length() == 1 ? sources[0].node() : MObject();
+    return true;
+}
+
+void vdSkinLayerDataNode::initManager(SkinLayerManager& manager, const MObject& node) {
+    MObject skinCluster;
+    if (!connectedSkinCluster(node, skinCluster))
+        throwStatusException("could not get connections from skin cluster", MS::kFailure);
+    if (skinCluster.isNull() || !skinCluster.hasFn(MFn::kSkinClusterFilter))
         return;
-    const MObject skinCluster = sources[0].node();
-    if (!skinCluster.hasFn(MFn::kSkinClusterFilter))
-        return;
+    MStatus status;
 
     MObjectArray outputs;
     status = MFnGeometryFilter(skinCluster).getOutputGeometry(outputs);

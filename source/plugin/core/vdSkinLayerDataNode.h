@@ -7,7 +7,6 @@
 // Commands reach a manager from whatever the user named or selected through this node
 // (getNodeFromObject, SkinLayerManager::findManager).
 
-#include "core/RetainedLayerData.h"
 #include "core/SkinLayerData.h"
 #include "core/SkinLayerManager.h"
 
@@ -43,13 +42,21 @@ public:
     // The manager, bound to the connected skin cluster when it can be; a manager that cannot
     // be bound yet is returned unbound and binding is tried again on the next call. Stored
     // data that waited for the binding is applied once the manager is bound.
+    //
+    // The binding follows the connection: when the "skinCluster" plug is connected from
+    // another skin cluster, the manager leaves the old one and binds to the new one (a mesh of
+    // another vertex count is refused with a StatusException, leaving it unbound), and the
+    // layers are mixed into the new skin cluster at once.
     SkinLayerManager* getManager();
     // Stored data set while the manager could not be bound, not yet applied.
     bool hasDeferredData() const { return deferred != nullptr; }
     // Stored data this node refused on loading, kept for the next save.
-    const RetainedLayerData& getRetainedData() const { return retained; }
+    const RetainedLayerData& getRetainedData() const { return manager.getRetainedData(); }
 
     static void initManager(SkinLayerManager& manager, const MObject& node);
+    // The node connected to the "skinCluster" plug (null for none, or several); false when the
+    // connections cannot be read.
+    static bool connectedSkinCluster(const MObject& node, MObject& skinCluster);
 
     // The first layer data node connected from the skin cluster's "message", or null.
     static vdSkinLayerDataNode* getNodeForSkinCluster(const MObject& skinCluster);
@@ -61,9 +68,13 @@ public:
 
 private:
     void bindIgnoringFailure();
+    // Unbinds the manager when its skin cluster is no longer the connected one; true then.
+    bool releaseStaleBinding();
 
     SkinLayerManager manager;
-    RetainedLayerData retained;
+    // The manager left its skin cluster for another connection: the next binding writes the
+    // whole stack into the new one.
+    bool rewriteOnBinding = false;
     // While a scene loads, values are set before connections are made: stored layers wait
     // here for the skin cluster, since only a bound manager can tell whether they fit its mesh.
     std::unique_ptr<SkinLayerData> deferred;
