@@ -352,7 +352,10 @@ TEST_F(ImportExportTest, ALayerWhoseParentComesLaterInTheFileIsDetached) {
     ASSERT_EQ(std::string(result.asChar()), R"({"influences":[]})");
     SkinLayerManager* imported = holder.getManager();
     ASSERT_NE(imported, nullptr);
-    EXPECT_EQ(imported->getLayerByID(1)->getParent(), nullptr);
+    // Detached: out of the tree, so no lookup finds it.
+    ASSERT_EQ(imported->getLayers().count(1), 1u);
+    EXPECT_EQ(imported->getLayers().at(1)->getParent(), nullptr);
+    EXPECT_EQ(imported->getLayerByID(1), nullptr);
     EXPECT_EQ(childIds(*imported->getRootLayer()), (std::vector<int>{2, 3}));
     EXPECT_EQ(childIds(*imported->getLayerByID(2)), std::vector<int>{4});
 }
