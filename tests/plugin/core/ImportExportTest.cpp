@@ -368,6 +368,23 @@ TEST_F(ImportExportTest, IdsBelowTheNextFreeIdTakeTheNextOne) {
     EXPECT_EQ(childIds(*imported->getLayerByID(6)), std::vector<int>{7});
 }
 
+// Layers 1 to count, each the only child of the one before.
+std::string chainOfLayers(int count) {
+    std::string layers = "[";
+    for (int id = 1; id <= count; ++id)
+        layers += (id == 1 ? "" : ",") + std::string(R"({"id":)") + std::to_string(id) +
+                  R"(,"parentId":)" + std::to_string(id - 1) + "}";
+    return layers + "]";
+}
+
+TEST_F(ImportExportTest, AChainAsDeepAsATreeMayBeImports) {
+    importText(triangleFile(chainOfLayers(SkinLayer::MAX_DEPTH)));
+    SkinLayerManager* imported = holder.getManager();
+    ASSERT_NE(imported, nullptr);
+    ASSERT_NE(imported->getLayerByID(SkinLayer::MAX_DEPTH), nullptr);
+    EXPECT_EQ(imported->getLayerByID(SkinLayer::MAX_DEPTH)->getDepth(), SkinLayer::MAX_DEPTH);
+}
+
 TEST_F(ImportExportTest, RefusedFilesLeaveTheReferenceMeshAsItWas) {
     ASSERT_EQ(std::string(importText(triangleFile(R"([{"id":1,"name":"kept"}])")).asChar()),
               R"({"influences":[]})");
@@ -415,6 +432,8 @@ TEST_F(ImportExportTest, RefusedFilesLeaveTheReferenceMeshAsItWas) {
         {triangleFile(R"([{"id":1.0}])"), "layer 0 is no object with an integer \"id\""},
         {triangleFile(R"([{"id":1},{"id":1,"parentId":2}])"), "layer 1 names itself as its parent"},
         {triangleFile(R"([{"id":2147483647}])"), "layer 0 has an id too large to give out"},
+        {triangleFile(chainOfLayers(SkinLayer::MAX_DEPTH + 1)),
+         "layer 128 is nested more than 128 levels deep"},
         // The reader's full-precision conversion read outside its tables for these.
         {withMesh("[0,1,2]", "[0,0,0,1,0,0,0,1,0." + std::string(400, '0') + "3621]"),
          "holds a number beyond 1e330 or longer than 64 characters"},
