@@ -15,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <initializer_list>
 #include <limits>
 #include <sstream>
@@ -581,6 +584,72 @@ TEST_F(SkinLayerDataTest, RefusedDataIsSavedUnchangedWhileTheTreeHoldsNoLayer) {
     EXPECT_FALSE(other.getRetainedData().held);
     load(manager, recordOf(14, payloadOf(reloaded)));
     EXPECT_FALSE(manager.getRetainedData().held);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VRDL2_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VRDL2_SANITIZED 1
+#endif
+#endif
+
+// The address space the process holds now, from the kernel's own count.
+std::uint64_t addressSpaceInUse() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stoull(line.substr(7)) * 1024;
+    }
+    return 0;
+}
+
+// A compressed block that Snappy expands 21-fold: one literal byte, then copies of 64 bytes.
+Bytes expandingBlock(std::size_t copies) {
+    const std::uint64_t length = 1 + 64 * static_cast<std::uint64_t>(copies);
+    Bytes block;
+    for (std::uint64_t rest = length; ; rest >>= 7) {
+        block += static_cast<char>(rest < 0x80 ? rest : (rest & 0x7F) | 0x80);
+        if (rest < 0x80)
+            break;
+    }
+    block += fromHex("00 78");
+    block.reserve(block.size() + 3 * copies);
+    for (std::size_t k = 0; k < copies; ++k)
+        block.append("\xFE\x01\x00", 3);
+    return block;
+}
+
+// Memory running out while a stack is loaded is one more reason not to apply it: the stored
+// bytes are kept for the next save.
+TEST_F(SkinLayerDataTest, DataThatDoesNotFitInMemoryIsKept) {
+#ifdef VRDL2_SANITIZED
+    GTEST_SKIP() << "sanitizers reserve address space of their own";
+#else
+    // 256 MB once expanded, under a limit of 64 MB more than the process holds.
+    const std::int32_t version = 14;
+    const Bytes record = Bytes(reinterpret_cast<const char*>(&version), sizeof(version)) +
+                         expandingBlock(std::size_t(4) << 20);
+    SkinLayerData data;
+    ASSERT_EQ(readRecord(data, record), MS::kSuccess);
+    SkinLayerManager manager;
+    rlimit original{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &original), 0);
+    rlimit limited = original;
+    limited.rlim_cur = addressSpaceInUse() + (std::uint64_t(64) << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+    const std::string shown = capturedDisplay([&] { data.setValue(&manager); });
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &original), 0);
+
+    EXPECT_EQ(shown, "// Error: failed reading skin layer data: not enough memory to load the "
+                     "layers; they are kept unchanged in the scene //\n");
+    EXPECT_EQ(manager.getLayers().size(), 1u);
+    EXPECT_TRUE(manager.getRetainedData().held);
+    SkinLayerData saving;
+    saving.setValue(&manager);
+    EXPECT_EQ(writeRecord(saving), record);
+#endif
 }
 
 TEST_F(SkinLayerDataTest, DataForAnotherVertexCountIsKeptWithAWarning) {
