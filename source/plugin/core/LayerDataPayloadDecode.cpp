@@ -49,41 +49,57 @@ private:
 };
 
 // Weights, masks, blend weights and opacities are fractions: the mixer relies on it (rows
-// summing to at most 1). NaN becomes 0.
+// summing to at most 1). Values a float computation left a few ulps above 1 (a mask taken from
+// a row sum, say) count as fractions, as a row sum does up to the same limit: they load as they
+// were saved.
+constexpr double FRACTION_LIMIT = Normalization::NORMALIZED_SUM_LIMIT;
+
+bool isFraction(double value) {
+    return value >= 0.0 && value <= FRACTION_LIMIT;
+}
+
+// Into range: NaN becomes 0, values above the limit 1.
 float clampFraction(double value) {
-    if (value >= 1.0)
-        return 1.0f;
-    return value > 0.0 ? static_cast<float>(value) : 0.0f;
+    if (isFraction(value))
+        return static_cast<float>(value);
+    return value > FRACTION_LIMIT ? 1.0f : 0.0f;
 }
 
 float readFraction(BinaryStreamReader& reader, Corrections& corrections, const char* what) {
     const double value = reader.readValue<double>();
-    const float clamped = clampFraction(value);
-    if (!(value >= 0.0 && value <= 1.0))
+    if (!isFraction(value))
         corrections.note(what);
-    return clamped;
+    return clampFraction(value);
 }
 
 bool isStorableInfluence(unsigned int logical) {
     return logical <= MAX_LOGICAL_INFLUENCE;
 }
 
+// The bits of FRACTION_LIMIT as a double.
+std::uint64_t fractionLimitBits() {
+    std::uint64_t bits;
+    std::memcpy(&bits, &FRACTION_LIMIT, sizeof(bits));
+    return bits;
+}
+
 // Narrows a stretch of a stored column into floats. Returns false when some value is not a
 // fraction. The check works on the bits so that it vectorizes together with the narrowing
 // (comparisons of doubles that may be NaN keep the compiler from vectorizing): a double is in
-// [0, 1] exactly when its magnitude bits are at most those of 1.0 and it is not negative, -0.0
-// aside; NaN and infinities have larger magnitudes.
+// [0, FRACTION_LIMIT] exactly when its magnitude bits are at most those of the limit and it is
+// not negative, -0.0 aside; NaN and infinities have larger magnitudes.
 bool narrowFractions(const char* source, unsigned int count, float* destination) {
-    constexpr std::uint64_t ONE_BITS = 0x3FF0000000000000ull;
+    static const std::uint64_t LIMIT_BITS = fractionLimitBits();
+    const std::uint64_t limitBits = LIMIT_BITS;
     constexpr std::uint64_t MAGNITUDE_BITS = 0x7FFFFFFFFFFFFFFFull;
     std::uint64_t outside = 0;
     for (unsigned int i = 0; i < count; ++i) {
         std::uint64_t bits;
         std::memcpy(&bits, source + static_cast<std::size_t>(i) * sizeof(double), sizeof(double));
         const std::uint64_t magnitude = bits & MAGNITUDE_BITS;
-        const std::uint64_t aboveOne = ONE_BITS - magnitude;
+        const std::uint64_t aboveLimit = limitBits - magnitude;
         const std::uint64_t negative = (0 - (bits >> 63)) & (0 - magnitude);
-        outside |= (aboveOne | negative) >> 63;
+        outside |= (aboveLimit | negative) >> 63;
         double value;
         std::memcpy(&value, &bits, sizeof(double));
         destination[i] = static_cast<float>(value);

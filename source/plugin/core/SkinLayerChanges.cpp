@@ -325,7 +325,7 @@ void SetLayerWeights::apply() {
     FlushUpdates scope(layer.getManager());
     if (target == PAINT_TARGET_MASK) {
         layer.mask.setWeights(weights);
-        layer.wholeLayerChanged(VertexRange::CHANGE_WEIGHTS);
+        layer.wholeLayerChanged(VertexRange::CHANGE_MASK);
         return;
     }
     if (target == PAINT_TARGET_DQ) {
@@ -371,7 +371,7 @@ void TransparencyToMask::redo() {
     FlushUpdates scope(layer.getManager());
     layer.transparencyToMask(&maskBefore);
     layer.floodToTransparency(&weightsBefore);
-    layer.wholeLayerChanged(VertexRange::CHANGE_WEIGHTS);
+    layer.wholeLayerChanged(VertexRange::CHANGE_WEIGHTS | VertexRange::CHANGE_MASK);
 }
 
 void TransparencyToMask::undo() {
@@ -383,7 +383,7 @@ void TransparencyToMask::undo() {
 void MaskToTransparency::redo() {
     FlushUpdates scope(layer.getManager());
     layer.maskToTransparency(&weightsBefore, &maskBefore);
-    layer.wholeLayerChanged(VertexRange::CHANGE_WEIGHTS);
+    layer.wholeLayerChanged(VertexRange::CHANGE_WEIGHTS | VertexRange::CHANGE_MASK);
 }
 
 void MaskToTransparency::undo() {
@@ -420,9 +420,11 @@ void PruneWeightsChange::redo() {
     layer.initializeWeightsChanges(&weightsBefore, &maskBefore);
     if (pruneWeights)
         layer.influenceWeightList.pruneWeights(threshold);
-    if (pruneMask && layer.mask.isInitialized())
+    const bool maskPruned = pruneMask && layer.mask.isInitialized();
+    if (maskPruned)
         layer.mask.pruneWeights(threshold);
-    layer.wholeLayerChanged(VertexRange::CHANGE_WEIGHTS);
+    layer.wholeLayerChanged(VertexRange::CHANGE_WEIGHTS |
+                            (maskPruned ? VertexRange::CHANGE_MASK : 0u));
 }
 
 void PruneWeightsChange::undo() {

@@ -3,6 +3,7 @@
 #include "core/BinaryStreamReader.h"
 #include "core/SkinLayerManager.h"
 #include "core/StoredDataError.h"
+#include "core/normalization.h"
 #include "layerDataTestUtils.h"
 #include "layerTestUtils.h"
 
@@ -22,7 +23,7 @@ using layers_test::setRow;
 
 // Stored weights are checked on their bits while they are narrowed; the edges of [0, 1] must
 // come out as a plain comparison of doubles would have them: values outside are clamped, with a
-// warning, and values inside load as they are.
+// warning, and values inside (up to the limit of a normalized row sum) load as they are.
 TEST(LayerDataPayloadTest, StoredWeightsAreFractionsDownToTheLastBit) {
     // Three vertices so the weight column is longer than one vector lane.
     SkinLayerManager manager;
@@ -50,7 +51,13 @@ TEST(LayerDataPayloadTest, StoredWeightsAreFractionsDownToTheLastBit) {
         {"smallest positive", tiny, true, 0.0f},
         {"one", 1.0, true, 1.0f},
         {"just below one", std::nextafter(1.0, 0.0), true, 1.0f},
-        {"just above one", std::nextafter(1.0, 2.0), false, 1.0f},
+        // Float arithmetic leaves values a few ulps above 1, as it leaves row sums.
+        {"just above one", std::nextafter(1.0, 2.0), true, 1.0f},
+        {"one float ulp above one", std::nextafter(1.0f, 2.0f), true, std::nextafter(1.0f, 2.0f)},
+        {"the limit", Normalization::NORMALIZED_SUM_LIMIT, true,
+         Normalization::NORMALIZED_SUM_LIMIT},
+        {"just above the limit", std::nextafter(double(Normalization::NORMALIZED_SUM_LIMIT), 2.0),
+         false, 1.0f},
         {"smallest negative", -tiny, false, 0.0f},
         {"minus one", -1.0, false, 0.0f},
         {"two", 2.0, false, 1.0f},

@@ -66,13 +66,18 @@ bool canMirror(LocalMirrorConfiguration& configuration) {
     return configuration.vertexMapping.isInitialized();
 }
 
-// The mirrored lists follow the layer's own; a list the layer does not have stays absent, so
-// the mixer sees no mask (or no blend weights) there either.
+// The mirrored lists follow the layer's own; a list the layer does not have (or no longer has:
+// a mask turned into transparency) is absent, so the mixer sees no mask (or no blend weights)
+// there either.
 void sizeMirroredData(const SkinLayer& layer, LayerWeightData& mirrored) {
     if (layer.mask.isInitialized())
         mirrored.mask.resize(layer.mask.getSize(), 0.0f);
+    else
+        mirrored.mask.release();
     if (layer.dqWeights.isInitialized())
         mirrored.dqWeights.resize(layer.dqWeights.getSize(), 0.0f);
+    else
+        mirrored.dqWeights.release();
     if (mirrored.influenceWeightList.getNumVerts() == 0)
         mirrored.influenceWeightList.setNumVerts(layer.influenceWeightList.getNumVerts());
 }
