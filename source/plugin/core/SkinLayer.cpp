@@ -79,7 +79,9 @@ void SkinLayer::setParent(SkinLayer* newParent, int index) {
 
     attachTo(newParent, index);
 
-    if (newParent == nullptr && manager.getCurrentLayer() == this)
+    // The current layer is always in the tree: detaching it, or a group holding it, leaves none.
+    const SkinLayer* current = manager.getCurrentLayer();
+    if (newParent == nullptr && current != nullptr && (current == this || current->hasParent(this)))
         manager.setCurrentLayer(nullptr);
 }
 

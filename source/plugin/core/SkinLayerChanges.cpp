@@ -134,12 +134,18 @@ void RemoveLayer::redo() {
     if (formerParent != nullptr)
         formerIndex = layer->getIndex();
     layer->setParent(nullptr, formerIndex);
+    owner.findDefaultCurrentLayer();
+
+    // A removal that cannot be undone leaves the layers to the manager, out of the tree:
+    // earlier changes in the undo queue may still name them, and their undo must not reach
+    // freed layers. Out of the tree, nothing finds, mixes or saves them.
+    if (!undoable)
+        return;
     std::vector<std::int32_t> descendants;
     collectDescendantIds(*layer, descendants);
     removedLayer = owner.removeLayer(layerId);
     for (const std::int32_t id : descendants)
         removedDescendants.push_back(owner.removeLayer(id));
-    owner.findDefaultCurrentLayer();
 }
 
 void RemoveLayer::undo() {

@@ -150,6 +150,26 @@ TEST_F(SkinLayerChangesTest, RemovingAnUnknownLayerDoesNothing) {
     EXPECT_EQ(childNames(root()), (Names{"bottom", "middle", "top"}));
 }
 
+// A removal that cannot be undone is not kept by the host, but earlier changes of the layer
+// are: their undo must still find the layer alive, and must not bring it back into the mix.
+TEST_F(SkinLayerChangesTest, ALayerRemovedForGoodStaysAliveForEarlierChanges) {
+    ChangePtr opacity = run(changeLayerOpacity(*top, 0.5f));
+    ChangePtr removal = removeLayer(*top);
+    removal->undoable = false;
+    run(std::move(removal));
+    const std::int32_t id = top->getId();
+    EXPECT_EQ(manager.getLayerByID(id), nullptr);
+    EXPECT_EQ(manager.getLayers().count(id), 1u);
+    EXPECT_EQ(childNames(root()), (Names{"bottom", "middle"}));
+    const Row mixed = rootRow(0);
+
+    opacity->undo();
+    flush();
+    EXPECT_EQ(top->getOpacity(), 1.0f);
+    EXPECT_EQ(manager.getLayerByID(id), nullptr);
+    EXPECT_TRUE(rowsNear(rootRow(0), mixed));
+}
+
 struct IndexCase {
     int requested;
     Names expected;

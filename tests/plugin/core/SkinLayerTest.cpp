@@ -164,6 +164,13 @@ TEST_F(SkinLayerTest, DetachingTheCurrentLayerLeavesNoCurrentLayer) {
     EXPECT_EQ(manager.getCurrentLayer(), nullptr);
     EXPECT_TRUE(root().getChildren().empty());
     EXPECT_EQ(current->getIndex(), -2);
+
+    // Detaching a group takes the current layer inside it out of the tree too.
+    SkinLayer* group = addLayer(manager, &root());
+    SkinLayer* inside = addLayer(manager, addLayer(manager, group));
+    manager.setCurrentLayer(inside);
+    group->setParent(nullptr, -1);
+    EXPECT_EQ(manager.getCurrentLayer(), nullptr);
 }
 
 // ---- properties
