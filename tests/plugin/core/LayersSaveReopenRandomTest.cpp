@@ -1,9 +1,9 @@
 // What the layers command accepts, a saved scene gives back: random sequences of valid edits
 // (with undo and redo among them) over every stored setting (layer opacity, enabled flag, odd
-// names, nesting, weights, masks and their conversions, blend weights, merges, prunes, mirror
-// effects, influence limit, prune threshold, mirror axis, width, vertex mode and mapping) are
-// saved as a text and as a binary scene and opened
-// again; the stack, the settings and the skin cluster's weights must come back.
+// names, nesting, weights, masks and their conversions, blend weights, merges, prunes, the
+// clipboard, mirror effects, influence limit, prune threshold, mirror axis, width, vertex mode
+// and mapping) are saved as a text and as a binary scene and opened again; the stack, the
+// settings and the skin cluster's weights must come back.
 //
 // Two things are not stored and are left out of the comparison: layer ids (a reopened scene
 // numbers its layers afresh, in tree order, so layers are compared by their place in the tree)
@@ -213,7 +213,7 @@ protected:
         if (treeLayers().empty())
             return "-add -n " + quoted(NAMES[pick(NAME_COUNT)]);
         const std::string id = " -id " + anyLayerId();
-        switch (pick(22)) {
+        switch (pick(25)) {
         case 0:
         case 1: {
             std::string text = "-add -n " + quoted(NAMES[pick(NAME_COUNT)]);
@@ -278,6 +278,15 @@ protected:
             return "-e -lmd" + id;
         case 19:
             return "-e -pw -plm -pwt " + number(0.2 * uniform()) + id;
+        case 20: {
+            static const char* const targets[] = {"0", "1,2", "mask", "dq", "0,mask"};
+            return std::string("-cpb ") + (pick(2) == 0 ? "copy" : "cut") + " -pt \"" +
+                   targets[pick(5)] + "\" -id " + anyLeafId();
+        }
+        case 21: {
+            static const char* const operations[] = {"pasteReplace", "pasteAdd", "pasteSubtract"};
+            return std::string("-cpb ") + operations[pick(3)] + " -id " + anyLeafId();
+        }
         default:
             return pick(2) == 0 ? "undo" : "redo";
         }
