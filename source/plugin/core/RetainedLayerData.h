@@ -1,7 +1,7 @@
 #pragma once
 
-// Stored layer data that was refused on loading (damaged, or made for a mesh with another
-// vertex count), kept with its version so the next save writes it back byte for byte: a scene
+// Stored layer data that was refused on loading (damaged, made for a mesh with another vertex
+// count, or too large for the memory at hand), kept with its version so the next save writes it back byte for byte: a scene
 // never loses layers just because this session could not apply them.
 //
 // Rule: the kept bytes are written back whenever the manager's tree holds no layer besides its
@@ -26,12 +26,6 @@ struct RetainedLayerData {
         version = rawVersion;
         held = true;
         warned = false;
-    }
-    void copyFrom(const RetainedLayerData& other) {
-        bytes.set(other.bytes);
-        version = other.version;
-        held = other.held;
-        warned = other.warned;
     }
     void clear() {
         bytes.release();
