@@ -1,6 +1,7 @@
 #include "core/vdSkinLayerDataNode.h"
 
 #include "core/FlushUpdates.h"
+#include "core/SkinLayerChanges.h"
 #include "core/SkinLayerData.h"
 #include "core/Utils.h"
 #include "core/assertions.h"
@@ -14,6 +15,7 @@
 #include <maya/MFnPluginData.h>
 #include <maya/MFnStringData.h>
 #include <maya/MFnTypedAttribute.h>
+#include <maya/MGlobal.h>
 #include <maya/MObjectArray.h>
 #include <maya/MPlug.h>
 #include <maya/MPlugArray.h>
@@ -113,6 +115,21 @@ bool vdSkinLayerDataNode::setInternalValue(const MPlug& plug, const MDataHandle&
     return true;
 }
 
+MStatus vdSkinLayerDataNode::connectionMade(const MPlug& plug, const MPlug& otherPlug, bool asSrc) {
+    // Only a re-wiring binds here: a first binding waits for the manager's first use, when a
+    // loading scene has made all its connections.
+    if (plug == attrSkinCluster && !asSrc && rewriteOnBinding)
+        bindIgnoringFailure();
+    return MPxNode::connectionMade(plug, otherPlug, asSrc);
+}
+
+MStatus vdSkinLayerDataNode::connectionBroken(const MPlug& plug, const MPlug& otherPlug,
+                                              bool asSrc) {
+    if (plug == attrSkinCluster && !asSrc && releaseStaleBinding())
+        rewriteOnBinding = true;
+    return MPxNode::connectionBroken(plug, otherPlug, asSrc);
+}
+
 SkinLayerManager* vdSkinLayerDataNode::getManager() {
     if (releaseStaleBinding())
         rewriteOnBinding = true;
@@ -127,11 +144,27 @@ SkinLayerManager* vdSkinLayerDataNode::getManager() {
         // The skin cluster now connected shows the stack, every vertex and influence of it,
         // as the old one did.
         if (manager.hasLayers()) {
+            warnAboutMissingInfluences();
             FlushUpdates scope(manager);
             manager.getFlattener().rewriteSkinCluster();
         }
     }
     return &manager;
+}
+
+void vdSkinLayerDataNode::warnAboutMissingInfluences() const {
+    const InfluenceWeightsMap& mixed = manager.getRootLayer()->influenceWeightList;
+    MString missing;
+    for (const unsigned int logical : mixed.inflPhysicalToLogical) {
+        if (!SkinLayerChanges::skinClusterHasLogicalInfluence(manager.getSkinCluster(), logical))
+            missing += (missing.length() == 0 ? MString() : MString(", ")) + logical;
+    }
+    if (missing.length() == 0)
+        return;
+    MGlobal::displayWarning(MString("Vardel: ") +
+                            MFnDependencyNode(manager.getSkinCluster()).name() +
+                            " has no influence " + missing +
+                            " that the layers weight; those weights are not written to it");
 }
 
 bool vdSkinLayerDataNode::releaseStaleBinding() {
@@ -152,24 +185,22 @@ void vdSkinLayerDataNode::bindIgnoringFailure() {
     }
 }
 
-bool vdSkinLayerDataNode::connectedSkinCluster(const MObject& node, MObject& skinCluster) {
+MStatus vdSkinLayerDataNode::connectedSkinCluster(const MObject& node, MObject& skinCluster) {
     MStatus status;
     const MPlug plug(node, attrSkinCluster);
     MPlugArray sources;
     plug.connectedTo(sources, true, false, &status);
-    if (!status)
-        return false;
-    skinCluster = sources.length() == 1 ? sources[0].node() : MObject();
-    return true;
+    if (status)
+        skinCluster = sources.length() == 1 ? sources[0].node() : MObject();
+    return status;
 }
 
 void vdSkinLayerDataNode::initManager(SkinLayerManager& manager, const MObject& node) {
     MObject skinCluster;
-    if (!connectedSkinCluster(node, skinCluster))
-        throwStatusException("could not get connections from skin cluster", MS::kFailure);
+    MStatus status = connectedSkinCluster(node, skinCluster);
+    CHECK_STATUS("could not get connections from skin cluster", status);
     if (skinCluster.isNull() || !skinCluster.hasFn(MFn::kSkinClusterFilter))
         return;
-    MStatus status;
 
     MObjectArray outputs;
     status = MFnGeometryFilter(skinCluster).getOutputGeometry(outputs);

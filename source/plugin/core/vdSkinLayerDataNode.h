@@ -38,6 +38,10 @@ public:
     MStatus compute(const MPlug& plug, MDataBlock& data) override;
     bool getInternalValue(const MPlug& plug, MDataHandle& handle) override;
     bool setInternalValue(const MPlug& plug, const MDataHandle& handle) override;
+    // A bound manager follows its "skinCluster" connection at once: re-wired to another skin
+    // cluster, the layers show there without waiting for the next command.
+    MStatus connectionMade(const MPlug& plug, const MPlug& otherPlug, bool asSrc) override;
+    MStatus connectionBroken(const MPlug& plug, const MPlug& otherPlug, bool asSrc) override;
 
     // The manager, bound to the connected skin cluster when it can be; a manager that cannot
     // be bound yet is returned unbound and binding is tried again on the next call. Stored
@@ -54,9 +58,9 @@ public:
     const RetainedLayerData& getRetainedData() const { return manager.getRetainedData(); }
 
     static void initManager(SkinLayerManager& manager, const MObject& node);
-    // The node connected to the "skinCluster" plug (null for none, or several); false when the
-    // connections cannot be read.
-    static bool connectedSkinCluster(const MObject& node, MObject& skinCluster);
+    // The node connected to the "skinCluster" plug (null for none, or several); a failure when
+    // the connections cannot be read.
+    static MStatus connectedSkinCluster(const MObject& node, MObject& skinCluster);
 
     // The first layer data node connected from the skin cluster's "message", or null.
     static vdSkinLayerDataNode* getNodeForSkinCluster(const MObject& skinCluster);
@@ -70,6 +74,8 @@ private:
     void bindIgnoringFailure();
     // Unbinds the manager when its skin cluster is no longer the connected one; true then.
     bool releaseStaleBinding();
+    // Influences the layers weight that a newly bound skin cluster lacks get no weight there.
+    void warnAboutMissingInfluences() const;
 
     SkinLayerManager manager;
     // The manager left its skin cluster for another connection: the next binding writes the
