@@ -106,6 +106,12 @@ const MalformedText kMalformedTexts[] = {
     {"NaNWeight",
      "createNode skinCluster -n \"s\";\nsetAttr \".wl\" -type \"skinWeights\" 1 0 1 0 1 0 nan;", 3,
      "expected a number, not \"nan\""},
+    // Each far row would let the next one reach twice as far: rows are bounded by the rows
+    // the file lists instead.
+    {"WeightRowsDoubling",
+     "createNode skinCluster -n \"s\";\nsetAttr \".wl[4194303].w[0]\" 1;\n"
+     "setAttr \".wl[8388607].w[0]\" 1;",
+     4, "skin weight rows reach beyond what the node can hold"},
     // Bytes of a damaged file are shown escaped, not echoed to the terminal.
     {"ControlBytes", "createNode transform -n \"a\";\n\x1b[31m\xff\x01;\n", 3,
      "unknown statement \"\\x1b[31m\\xff\\x01\""},

@@ -100,6 +100,7 @@ private:
         if (node->name != record.name)
             return fail(record.location,
                         "node name " + quotedText(record.name) + " is taken or not a valid name");
+        weightRowsListed = countWeightRows(*node, record.attributes);
         for (const AttributeRecord* attribute : applicationOrder(node->type, record.attributes)) {
             if (!addAttribute(*node, *attribute))
                 return false;
@@ -114,6 +115,8 @@ private:
             return fail(record.location, error);
         if (plug.isRange && record.kind != AttributeRecord::Kind::kNumbers)
             return fail(record.location, "only numbers can be set on a range of elements");
+        if (!withinWeightRows(node, plug))
+            return fail(record.location, "skin weight rows reach beyond what the node can hold");
         switch (record.kind) {
         case AttributeRecord::Kind::kNumbers:
             return setNumbers(node, plug, record);
@@ -137,6 +140,42 @@ private:
             return setSkinWeights(node, plug.path, record);
         }
         return fail(record.location, "unknown kind of value");
+    }
+
+    static host_detail::SkinWeightStorage* weightStorageOf(const Node& node, const PlugPath& path) {
+        return dynamic_cast<host_detail::SkinWeightStorage*>(
+            node.storage(path.attr->atLevel(0)->slot));
+    }
+
+    // Rows of skin weights the node's records list, element by element or in bulk: what the
+    // rows they may reach are bounded by.
+    static std::size_t countWeightRows(const Node& node,
+                                       const std::vector<AttributeRecord>& records) {
+        std::size_t rows = 0;
+        for (const AttributeRecord& record : records) {
+            ResolvedPlug plug;
+            std::string ignored;
+            if (!resolvePlug(node.type, record.plug, plug, ignored) ||
+                weightStorageOf(node, plug.path) == nullptr)
+                continue;
+            rows += record.kind == AttributeRecord::Kind::kSkinWeights && record.skinWeights
+                        ? record.skinWeights->vertices.size()
+                        : plug.count;
+        }
+        return rows;
+    }
+
+    // A plug into a skin weight row may reach only as far as the rows listed justify: the
+    // storage holds every row up to the last, with a place for each of its columns.
+    bool withinWeightRows(const Node& node, const ResolvedPlug& plug) const {
+        const host_detail::SkinWeightStorage* storage = weightStorageOf(node, plug.path);
+        const unsigned int row = plug.path.index[0];
+        if (storage == nullptr || row == PlugPath::kNoIndex)
+            return true;
+        const std::size_t last = std::size_t(row) + plug.count - 1;
+        return last < rowLimit(weightRowsListed) &&
+               withinCellLimit(last + 1, std::max<std::size_t>(storage->stride(), 1),
+                               weightRowsListed);
     }
 
     bool store(Node& node, const PlugPath& plugPath, const Value& value,
@@ -378,6 +417,7 @@ private:
     const SceneDocument& document;
     const std::string& path;
     std::string message;
+    std::size_t weightRowsListed = 0; // of the node being added
 };
 
 } // namespace
