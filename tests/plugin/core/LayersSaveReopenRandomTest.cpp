@@ -155,19 +155,13 @@ protected:
         return std::to_string(layers[static_cast<std::size_t>(pick(int(layers.size())))]->getId());
     }
 
-    // Mirror effects stay on layers without children: the mixer brings effects up to date
-    // before it mixes, so a group's effect mirrors the group's previous mix, which a reopened
-    // scene does not have.
+    // Any layer of the tree may become a parent, also one with a mirror effect: the mixer
+    // mixes a group again once its effect has mirrored the group's fresh mix.
     std::string anyParentId() {
-        std::vector<const SkinLayer*> parents;
-        for (const SkinLayer* layer : treeLayers()) {
-            if (!layer->getEffects().isMirrorEnabled())
-                parents.push_back(layer);
-        }
-        if (parents.empty() || pick(4) == 0)
+        const auto layers = treeLayers();
+        if (layers.empty() || pick(4) == 0)
             return "0";
-        return std::to_string(
-            parents[static_cast<std::size_t>(pick(int(parents.size())))]->getId());
+        return std::to_string(layers[static_cast<std::size_t>(pick(int(layers.size())))]->getId());
     }
 
     std::string anyLeafId() {
@@ -247,7 +241,7 @@ protected:
         }
         case 9:
             return "-cme -mlw " + bool_() + " -mlm " + bool_() + " -mld " + bool_() + " -id " +
-                   anyLeafId();
+                   anyLayerId();
         case 10:
             return "-il " + std::to_string(pick(4));
         case 11: {
@@ -437,7 +431,7 @@ TEST_P(LayersSaveReopenRandomTest, EveryAcceptedEditComesBackFromTextAndBinarySc
                                                     << commands;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LayersSaveReopenRandomTest, ::testing::Range(1u, 21u),
+INSTANTIATE_TEST_SUITE_P(Seeds, LayersSaveReopenRandomTest, ::testing::Range(1u, 31u),
                          [](const ::testing::TestParamInfo<unsigned int>& info) {
                              return "seed" + std::to_string(info.param);
                          });
