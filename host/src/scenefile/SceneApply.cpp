@@ -29,14 +29,6 @@ using host_detail::Value;
 
 namespace {
 
-// Rows beyond what a file lists must stay bounded, as for plug writes: a file cannot make a
-// storage allocate much more than it holds.
-constexpr std::size_t kMinRowLimit = std::size_t(1) << 22;
-
-std::size_t rowLimit(std::size_t listed) {
-    return std::max(kMinRowLimit, 2 * listed);
-}
-
 class Apply {
 public:
     Apply(const SceneDocument& document, const std::string& path)
@@ -182,9 +174,9 @@ private:
         auto* dense =
             dynamic_cast<host_detail::DenseDoubleArrayStorage*>(&node.writableStorage(attr.slot));
         const std::size_t first = plug.path.index[0];
-        if (dense == nullptr || first + plug.count > rowLimit(plug.count))
+        if (dense == nullptr || first + plug.count > PlugPath::kNoIndex)
             return false;
-        dense->grow(static_cast<unsigned int>(first + plug.count));
+        dense->reserve(static_cast<unsigned int>(dense->existing().size() + plug.count));
         for (unsigned int i = 0; i < plug.count; ++i) {
             host_detail::Numeric n;
             n.v[0] = record.numbers[i];
@@ -283,15 +275,12 @@ private:
             return fail(record.location,
                         "attribute \"" + attr.name + "\" does not hold skin weights");
         const SkinWeightsValue& weights = *record.skinWeights;
-        if (!weights.vertices.empty() &&
-            weights.vertices.back() >= rowLimit(weights.vertices.size()))
-            return fail(record.location, "skin weight rows reach beyond what the node can hold");
         const unsigned int columns = weights.columns();
         std::vector<unsigned int> storageColumn(columns);
         for (unsigned int c = 0; c < columns; ++c)
             storageColumn[c] = storage->columnFor(weights.logicalIndices[c]);
-        if (!weights.vertices.empty())
-            storage->growRows(weights.vertices.back() + 1);
+        storage->reserveRows(storage->rowCount() +
+                             static_cast<unsigned int>(weights.vertices.size()));
         const bool inOrder = std::all_of(storageColumn.begin(), storageColumn.end(),
                                          [c = 0u](unsigned int s) mutable { return s == c++; });
         for (std::size_t row = 0; row < weights.vertices.size(); ++row)
