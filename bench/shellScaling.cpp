@@ -1,17 +1,20 @@
 // How the cost of each user-level command grows with the mesh: the same script runs on a
 // skinned cylinder of 100,000 vertices and on one of 1,000,000 (16 joints each), through the
 // command engine with the plug-in loaded as the shell loads it. Every step is timed once per
-// size; the table at the end gives the ratio of the large time to the small one. Ten times
+// size; the table at the end gives the ratio of the large time to the small one, in wall time
+// and in CPU time summed over the process's threads (steadier on a busy machine). Ten times
 // the data should cost about ten times the time: a ratio well above that points at a
-// superlinear path (the bound printed is 12).
+// superlinear path (the bound is 12; a step is marked when both ratios pass it).
 
 #include "../host/src/commands/CommandEngine.h"
 #include "../host/src/plugins/PluginLoader.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -39,13 +42,26 @@ const Scale kScales[] = {
     {1000000, {1000, 999}, {1155, 1154}},
 };
 
+// Wall time and CPU time of the process (all threads): on a busy machine the CPU time keeps the
+// ratios steady when other programs take turns on the cores.
+struct Seconds {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 // Step name -> seconds per vertex count, in the order the steps first ran.
 std::vector<std::string>& stepOrder() {
     static std::vector<std::string> order;
     return order;
 }
-std::map<std::string, std::map<unsigned int, double>>& stepSeconds() {
-    static std::map<std::string, std::map<unsigned int, double>> seconds;
+std::map<std::string, std::map<unsigned int, Seconds>>& stepSeconds() {
+    static std::map<std::string, std::map<unsigned int, Seconds>> seconds;
     return seconds;
 }
 
@@ -77,13 +93,16 @@ bool run(const std::string& script) {
 
 bool timed(const std::string& step, unsigned int vertices, const std::string& script) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuSeconds();
     const bool ok = run(script);
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    Seconds seconds;
+    seconds.cpu = cpuSeconds() - cpuStart;
+    seconds.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (stepSeconds().count(step) == 0)
         stepOrder().push_back(step);
     stepSeconds()[step][vertices] = seconds;
-    std::fprintf(stderr, "  %-22s %9u vertices %8.3f s\n", step.c_str(), vertices, seconds);
+    std::fprintf(stderr, "  %-22s %9u vertices %8.3f s wall %8.3f s cpu\n", step.c_str(), vertices,
+                 seconds.wall, seconds.cpu);
     return ok;
 }
 
@@ -158,7 +177,8 @@ bool runScale(const Scale& scale) {
                          "\" armSkin; vrdl2Layers -id 1 -mirrorLayerWeights true "
                          "-mirrorDirection 1 armSkin;");
     ok = ok && run(cylinder("arm2", scale.target)) &&
-         run("skinCluster -tsb -n arm2Skin" + jointNames() + " arm2;");
+         run("skinCluster -tsb -n arm2Skin" + jointNames() + " arm2;") &&
+         run("vrdl2Layers -layerDataAttach arm2Skin;");
     ok = ok && timed("transfer", n,
                      "vrdl2Tools " +
                          quoted("{\"tool\":\"transfer\",\"source\":\"arm\",\"target\":\"arm2\","
@@ -198,17 +218,24 @@ void BM_ShellScaling(benchmark::State& state) {
 
 BENCHMARK(BM_ShellScaling)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
+double ratio(double large, double small) {
+    return large / std::max(small, 1e-6);
+}
+
 void printRatios() {
     const unsigned int small = kScales[0].vertices, large = kScales[1].vertices;
-    std::printf("\n%-22s %10s %10s %8s  (bound %.0f)\n", "step", "100k s", "1M s", "ratio",
-                kRatioBound);
+    std::printf("\n%-18s %9s %9s %9s %9s %9s %9s  (bound %.0f on either ratio)\n", "step",
+                "100k wall", "1M wall", "ratio", "100k cpu", "1M cpu", "ratio", kRatioBound);
     for (const std::string& step : stepOrder()) {
         auto& times = stepSeconds()[step];
         if (times.count(small) == 0 || times.count(large) == 0)
             continue;
-        const double ratio = times[large] / std::max(times[small], 1e-6);
-        std::printf("%-22s %10.3f %10.3f %8.2f%s\n", step.c_str(), times[small], times[large],
-                    ratio, ratio > kRatioBound ? "  ABOVE BOUND" : "");
+        const Seconds& a = times[small];
+        const Seconds& b = times[large];
+        const double wallRatio = ratio(b.wall, a.wall), cpuRatio = ratio(b.cpu, a.cpu);
+        std::printf("%-18s %9.3f %9.3f %9.2f %9.3f %9.3f %9.2f%s\n", step.c_str(), a.wall, b.wall,
+                    wallRatio, a.cpu, b.cpu, cpuRatio,
+                    std::min(wallRatio, cpuRatio) > kRatioBound ? "  ABOVE BOUND" : "");
     }
 }
 
