@@ -1,10 +1,10 @@
 // How the cost of each user-level command grows with the mesh: the same script runs on a
 // skinned cylinder of 100,000 vertices and on one of 1,000,000 (16 joints each), through the
-// command engine with the plug-in loaded as the shell loads it. Every step is timed once per
-// size; the table at the end gives the ratio of the large time to the small one, in wall time
-// and in CPU time summed over the process's threads (steadier on a busy machine). Ten times
-// the data should cost about ten times the time: a ratio well above that points at a
-// superlinear path (the bound is 12; a step is marked when both ratios pass it).
+// command engine with the plug-in loaded as the shell loads it. Every step is timed twice per
+// size and the better time kept; the table at the end gives the ratio of the large time to the
+// small one, in wall time and in CPU time summed over the process's threads (steadier on a busy
+// machine). Ten times the data should cost about ten times the time: a ratio well above that points
+// at a superlinear path (the bound is 12; a step is marked when both ratios pass it).
 
 #include "../host/src/commands/CommandEngine.h"
 #include "../host/src/plugins/PluginLoader.h"
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,8 +66,15 @@ std::map<std::string, std::map<unsigned int, Seconds>>& stepSeconds() {
     return seconds;
 }
 
+// Files go to memory when the system has a memory file system: writing hundreds of megabytes
+// to a disk lets the kernel's write-back throttling into the large run's time.
 std::string tempPath(const std::string& name) {
-    return (std::filesystem::temp_directory_path() / ("bench_shellScaling_" + name)).string();
+    std::error_code ignored;
+    const std::filesystem::path memory("/dev/shm");
+    const std::filesystem::path directory = std::filesystem::is_directory(memory, ignored)
+                                                ? memory
+                                                : std::filesystem::temp_directory_path();
+    return (directory / ("bench_shellScaling_" + name)).string();
 }
 
 bool loadPluginOnce() {
@@ -100,7 +108,15 @@ bool timed(const std::string& step, unsigned int vertices, const std::string& sc
     seconds.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (stepSeconds().count(step) == 0)
         stepOrder().push_back(step);
-    stepSeconds()[step][vertices] = seconds;
+    // The best of the runs: what the step costs when nothing else gets in its way.
+    auto& times = stepSeconds()[step];
+    const auto known = times.find(vertices);
+    if (known == times.end()) {
+        times[vertices] = seconds;
+    } else {
+        known->second.wall = std::min(known->second.wall, seconds.wall);
+        known->second.cpu = std::min(known->second.cpu, seconds.cpu);
+    }
     std::fprintf(stderr, "  %-22s %9u vertices %8.3f s wall %8.3f s cpu\n", step.c_str(), vertices,
                  seconds.wall, seconds.cpu);
     return ok;
@@ -216,7 +232,8 @@ void BM_ShellScaling(benchmark::State& state) {
     state.counters["vertices"] = scale.vertices;
 }
 
-BENCHMARK(BM_ShellScaling)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+// Each size runs twice; the table takes the better time of each step.
+BENCHMARK(BM_ShellScaling)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kSecond);
 
 double ratio(double large, double small) {
     return large / std::max(small, 1e-6);
@@ -242,6 +259,11 @@ void printRatios() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The allocator hands blocks above its mmap threshold fresh from the system (page faults
+    // on first touch) and recycles smaller ones; left alone it raises the threshold to 32 MB,
+    // so the small run's buffers are recycled while the large run's are not, which skews the
+    // ratio with a cost that is not in the code. A fixed threshold treats both sizes alike.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     printRatios();

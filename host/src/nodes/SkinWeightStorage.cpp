@@ -75,8 +75,8 @@ void SkinWeightStorage::setRowExists(unsigned int vertex) {
 }
 
 void SkinWeightStorage::clearSlot(unsigned int slot) {
-    std::fill_n(&values[std::size_t(slot) * columnCapacity], columnCapacity, 0.0);
-    std::fill_n(&bits[std::size_t(slot) * bitWords], bitWords, std::uint64_t(0));
+    std::fill_n(values.data() + std::size_t(slot) * columnCapacity, columnCapacity, 0.0);
+    std::fill_n(bits.data() + std::size_t(slot) * bitWords, bitWords, std::uint64_t(0));
 }
 
 void SkinWeightStorage::removeRow(unsigned int vertex) {
@@ -198,8 +198,8 @@ void SkinWeightStorage::capture(const std::vector<unsigned int>& vertices, RowSn
         if (!rowExists(vertex))
             continue;
         out.existed[k] = 1;
-        std::copy_n(rowValues(vertex), out.columns, &out.values[k * out.columns]);
-        std::copy_n(&bits[bitOffset(vertex)], out.words, &out.bits[k * out.words]);
+        std::copy_n(rowValues(vertex), out.columns, out.values.data() + k * out.columns);
+        std::copy_n(bits.data() + bitOffset(vertex), out.words, out.bits.data() + k * out.words);
     }
 }
 
@@ -213,8 +213,9 @@ void SkinWeightStorage::restore(const RowSnapshot& snapshot) {
         setRowExists(vertex);
         const unsigned int slot = rows.slotOf(vertex);
         clearSlot(slot);
-        std::copy_n(&snapshot.values[k * snapshot.columns], snapshot.columns, rowValues(vertex));
-        std::copy_n(&snapshot.bits[k * snapshot.words], snapshot.words, rowBits(vertex));
+        std::copy_n(snapshot.values.data() + k * snapshot.columns, snapshot.columns,
+                    rowValues(vertex));
+        std::copy_n(snapshot.bits.data() + k * snapshot.words, snapshot.words, rowBits(vertex));
     }
     structureChanged();
 }

@@ -174,7 +174,9 @@ private:
         auto* dense =
             dynamic_cast<host_detail::DenseDoubleArrayStorage*>(&node.writableStorage(attr.slot));
         const std::size_t first = plug.path.index[0];
-        if (dense == nullptr || first + plug.count > PlugPath::kNoIndex)
+        // Runs reaching past the nameable indices go element by element, to be refused there.
+        if (dense == nullptr ||
+            first + plug.count > std::size_t(host_detail::IndexSlots::kMaxIndex) + 1)
             return false;
         dense->reserve(static_cast<unsigned int>(dense->existing().size() + plug.count));
         for (unsigned int i = 0; i < plug.count; ++i) {
@@ -275,6 +277,13 @@ private:
             return fail(record.location,
                         "attribute \"" + attr.name + "\" does not hold skin weights");
         const SkinWeightsValue& weights = *record.skinWeights;
+        // Rows are ascending, so the last is the largest.
+        const auto beyond = [](unsigned int index) {
+            return index > host_detail::IndexSlots::kMaxIndex;
+        };
+        if ((!weights.vertices.empty() && beyond(weights.vertices.back())) ||
+            std::any_of(weights.logicalIndices.begin(), weights.logicalIndices.end(), beyond))
+            return fail(record.location, "skin weight indices reach beyond what the node can hold");
         const unsigned int columns = weights.columns();
         std::vector<unsigned int> storageColumn(columns);
         for (unsigned int c = 0; c < columns; ++c)
