@@ -20,6 +20,8 @@
 
 #include <maya/MThreadPool.h>
 
+#include "benchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -38,15 +40,7 @@ constexpr unsigned int INFLUENCES = 8;
 // Two of the destination's influences, so the paste measures the writes, not a map widening.
 constexpr unsigned int PASTED[2] = {2, 5};
 
-std::map<std::string, double>& summary() {
-    static std::map<std::string, double> instance;
-    return instance;
-}
-
-double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+using bench::now;
 
 void fillNormalizedRows(InfluenceWeightsMap& weights, const std::vector<unsigned int>& logical,
                         std::mt19937& random) {
@@ -134,7 +128,7 @@ void paste(benchmark::State& state, bool mix, const std::string& name) {
     const double ratio = boundSeconds / pasteSeconds;
     state.counters["bound_ratio"] = ratio;
     state.counters["memcpy_ms"] = boundSeconds / state.iterations() * 1e3;
-    summary()[name] = ratio;
+    bench::record(name, ratio);
 }
 
 void BM_PasteReplace(benchmark::State& state) {
@@ -151,13 +145,6 @@ BENCHMARK(BM_PasteReplaceAndMix)->UseManualTime()->Unit(benchmark::kMillisecond)
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nweights clipboard, 1,000,000 vertices x 8 influences:\n");
-    for (const auto& entry : summary())
-        std::printf("  %-70s %.2f\n", entry.first.c_str(), entry.second);
-    return 0;
+    return bench::runAndSummarize(argc, argv,
+                                  "weights clipboard, 1,000,000 vertices x 8 influences");
 }

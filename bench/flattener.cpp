@@ -31,6 +31,8 @@
 #include <maya/MPointArray.h>
 #include <maya/MThreadPool.h>
 
+#include "benchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -52,15 +54,7 @@ constexpr unsigned int FULL_MESH = 1000000;
 constexpr unsigned int SMALL_MESH = 20000;
 constexpr unsigned int LARGE_MESH = 2000000;
 
-std::map<std::string, double>& summary() {
-    static std::map<std::string, double> instance;
-    return instance;
-}
-
-double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+using bench::now;
 
 MPlug plug(const MObject& node, const std::string& name) {
     return MFnDependencyNode(node).findPlug(name.c_str(), false);
@@ -248,7 +242,7 @@ void BM_FullMix(benchmark::State& state) {
     const double ratio = boundSeconds / mixSeconds;
     state.counters["bound_ratio"] = ratio;
     state.counters["GB/s"] = from.size() * state.iterations() / mixSeconds / 1e9;
-    summary()["full mix, memcpy time / mix time (target >= 0.4)"] = ratio;
+    bench::record("full mix, memcpy time / mix time (target >= 0.4)", ratio);
 }
 
 void BM_FullMixAndSkinWrite(benchmark::State& state) {
@@ -265,7 +259,7 @@ void BM_FullMixAndSkinWrite(benchmark::State& state) {
     }
     const double ratio = (totalSeconds - mixSeconds) / mixSeconds;
     state.counters["write_to_mix"] = ratio;
-    summary()["skin cluster write time / mix time"] = ratio;
+    bench::record("skin cluster write time / mix time", ratio);
 }
 
 Stack& smallMesh() {
@@ -294,7 +288,7 @@ void incremental(benchmark::State& state, const VertexRange& smallStroke,
     state.counters["large_us"] = largeSeconds / state.iterations() * 1e6;
     const double ratio = largeSeconds / smallSeconds;
     state.counters["large_to_small"] = ratio;
-    summary()[name] = ratio;
+    bench::record(name, ratio);
 }
 
 void BM_IncrementalPatch(benchmark::State& state) {
@@ -315,13 +309,5 @@ BENCHMARK(BM_IncrementalScattered)->UseManualTime()->Unit(benchmark::kMicrosecon
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nflattener mix:\n");
-    for (const auto& entry : summary())
-        std::printf("  %-60s %.2f\n", entry.first.c_str(), entry.second);
-    return 0;
+    return bench::runAndSummarize(argc, argv, "flattener mix");
 }

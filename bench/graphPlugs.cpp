@@ -13,6 +13,8 @@
 #include <maya/MPlug.h>
 #include <maya/MPxNode.h>
 
+#include "benchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -25,16 +27,7 @@ namespace {
 
 constexpr unsigned int ELEMENTS = 1000000;
 
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
-std::map<std::string, double>& ratios() {
-    static std::map<std::string, double> instance;
-    return instance;
-}
+using bench::threadSeconds;
 
 struct ArrayNode : public MPxNode {
     static MObject values;
@@ -80,7 +73,7 @@ void measure(benchmark::State& state, const std::string& name, Operation operati
     state.counters["bound_ratio"] = ratio;
     state.counters["ns_per_element"] =
         operationSeconds * 1e9 / (static_cast<double>(state.iterations()) * ELEMENTS);
-    ratios()[name] = ratio;
+    bench::record(name, ratio);
 }
 
 void BM_PlugWriteElements(benchmark::State& state) {
@@ -134,11 +127,5 @@ BENCHMARK(BM_PlugReadElements)->UseManualTime()->Unit(benchmark::kMillisecond)->
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nsummary (bound time / plug time, higher is better):\n");
-    for (const auto& [name, ratio] : ratios())
-        std::printf("  %-24s %.3f\n", name.c_str(), ratio);
-    return 0;
+    return bench::runAndSummarize(argc, argv, "summary (bound time / plug time, higher is better)");
 }

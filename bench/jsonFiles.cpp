@@ -22,6 +22,8 @@
 #include <maya/MPointArray.h>
 #include <maya/MThreadPool.h>
 
+#include "benchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
@@ -47,10 +49,7 @@ constexpr unsigned int INFLUENCES = 20;
 constexpr unsigned int NON_ZERO_PER_VERTEX = 4;
 constexpr int LAYERS = 3;
 
-double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+using bench::now;
 
 std::string scratchPath(const char* name) {
     return "/tmp/vrdl2-bench-" + std::to_string(::getpid()) + "-" + name;
@@ -236,9 +235,6 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
-double exportRatio = 0.0;
-double importRatio = 0.0;
-
 void BM_ExportJsonFile(benchmark::State& state) {
     Rig& data = rig();
     const std::string ours = scratchPath("export.json");
@@ -267,7 +263,8 @@ void BM_ExportJsonFile(benchmark::State& state) {
     }
     std::remove(ours.c_str());
     std::remove(plain.c_str());
-    exportRatio = boundSeconds / ourSeconds;
+    const double exportRatio = boundSeconds / ourSeconds;
+    bench::record("export: plain RapidJSON writer time / our time (target >= 0.5)", exportRatio);
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
     state.counters["bound_ms"] = boundSeconds / state.iterations() * 1e3;
     state.counters["ratio"] = exportRatio;
@@ -302,7 +299,8 @@ void BM_ImportJsonFile(benchmark::State& state) {
         state.SetIterationTime(ourTime);
     }
     std::remove(path.c_str());
-    importRatio = boundSeconds / ourSeconds;
+    const double importRatio = boundSeconds / ourSeconds;
+    bench::record("import: RapidJSON Document::Parse time / our time (target >= 0.5)", importRatio);
     state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
     state.counters["bound_ms"] = boundSeconds / state.iterations() * 1e3;
     state.counters["ratio"] = importRatio;
@@ -314,15 +312,6 @@ BENCHMARK(BM_ImportJsonFile)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nJSON layer files (100,000 vertices x 20 influences x 3 layers):\n");
-    std::printf("  %-60s %.2f\n", "export: plain RapidJSON writer time / our time (target >= 0.5)",
-                exportRatio);
-    std::printf("  %-60s %.2f\n",
-                "import: RapidJSON Document::Parse time / our time (target >= 0.5)", importRatio);
-    return 0;
+    return bench::runAndSummarize(argc, argv,
+                                  "JSON layer files (100,000 vertices x 20 influences x 3 layers)");
 }

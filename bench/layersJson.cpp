@@ -15,6 +15,8 @@
 
 #include <maya/MThreadPool.h>
 
+#include "benchSupport.h"
+
 #include <benchmark/benchmark.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -31,10 +33,7 @@ namespace {
 constexpr int LAYER_COUNT = 1000;
 constexpr unsigned int VERTEX_COUNT = 16;
 
-double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+using bench::now;
 
 // What a layer object holds, flattened in listing order. -1 stands for null where the
 // document has one.
@@ -178,8 +177,6 @@ std::string writePlain(const std::vector<PlainLayer>& layers) {
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-double lastRatio = 0.0;
-
 void BM_ListLayers(benchmark::State& state) {
     Stack& layers = stack();
     const MString listed = JsonSerialization::listLayers(layers.manager, 0);
@@ -202,11 +199,12 @@ void BM_ListLayers(benchmark::State& state) {
         listSeconds += list;
         state.SetIterationTime(list);
     }
-    lastRatio = listSeconds / boundSeconds;
+    const double ratio = listSeconds / boundSeconds;
+    bench::record("listLayers time / plain RapidJSON writer time (target <= 1.5)", ratio);
     state.counters["layers"] = static_cast<double>(layers.plain.size());
     state.counters["bytes"] = static_cast<double>(expected.size());
     state.counters["bound_us"] = boundSeconds / state.iterations() * 1e6;
-    state.counters["ratio"] = lastRatio;
+    state.counters["ratio"] = ratio;
 }
 
 BENCHMARK(BM_ListLayers)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(1.0);
@@ -214,12 +212,5 @@ BENCHMARK(BM_ListLayers)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTim
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nlayer list JSON:\n  %-60s %.2f\n",
-                "listLayers time / plain RapidJSON writer time (target <= 1.5)", lastRatio);
-    return 0;
+    return bench::runAndSummarize(argc, argv, "layer list JSON");
 }

@@ -20,6 +20,8 @@
 #include <maya/MPointArray.h>
 #include <maya/MThreadPool.h>
 
+#include "benchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -38,15 +40,7 @@ constexpr int ROWS = 1000;
 constexpr unsigned int VERTICES = COLUMNS * ROWS;
 constexpr unsigned int INFLUENCES = 16;
 
-std::map<std::string, double>& summary() {
-    static std::map<std::string, double> instance;
-    return instance;
-}
-
-double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+using bench::now;
 
 // Vertex r * COLUMNS + c at x = c - 500, z = r; quads between neighbours.
 MObject createPlane() {
@@ -150,7 +144,7 @@ void BM_MirrorLayerWeights(benchmark::State& state) {
     const double ratio = boundSeconds / mirrorSeconds;
     state.counters["bound_ratio"] = ratio;
     state.counters["memcpy_ms"] = boundSeconds / state.iterations() * 1e3;
-    summary()["mirror of 16 influences, memcpy time / mirror time (target >= 0.25)"] = ratio;
+    bench::record("mirror of 16 influences, memcpy time / mirror time (target >= 0.25)", ratio);
 }
 
 BENCHMARK(BM_MirrorLayerWeights)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -158,13 +152,5 @@ BENCHMARK(BM_MirrorLayerWeights)->UseManualTime()->Unit(benchmark::kMillisecond)
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nlayer mirror, 1,001,000 vertices x 16 influences:\n");
-    for (const auto& entry : summary())
-        std::printf("  %-70s %.2f\n", entry.first.c_str(), entry.second);
-    return 0;
+    return bench::runAndSummarize(argc, argv, "layer mirror, 1,001,000 vertices x 16 influences");
 }

@@ -10,6 +10,8 @@
 #include "core/normalization.h"
 #include "core/weightsLimit.h"
 
+#include "benchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -70,11 +72,7 @@ std::map<std::string, double>& ratios() {
     return instance;
 }
 
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
+using bench::threadSeconds;
 
 template <typename RowOperation>
 void runOverAllRows(benchmark::State& state, const std::string& name, RowOperation operation) {

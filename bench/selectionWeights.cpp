@@ -14,6 +14,8 @@
 #include <maya/MGlobal.h>
 #include <maya/MSelectionList.h>
 
+#include "benchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,16 +30,7 @@ namespace {
 constexpr int SUBDIVISIONS = 1000;
 constexpr unsigned int VERTICES = (SUBDIVISIONS + 1) * (SUBDIVISIONS + 1);
 
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
-std::map<std::string, double>& ratios() {
-    static std::map<std::string, double> instance;
-    return instance;
-}
+using bench::threadSeconds;
 
 struct Plane {
     MObject mesh;
@@ -95,7 +88,7 @@ void measure(benchmark::State& state, const std::string& name, const std::string
     const double ratio = operationSeconds > 0.0 ? boundSeconds / operationSeconds : 0.0;
     state.counters["bound_ratio"] = ratio;
     state.counters["weighted_vertices"] = selected;
-    ratios()[name] = ratio;
+    bench::record(name, ratio);
 }
 
 void BM_SoftPatch(benchmark::State& state) {
@@ -121,13 +114,8 @@ BENCHMARK(BM_SoftWholeMesh)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nsummary, selection weights of a %u vertex plane "
-                "(memcpy of its positions / init time, higher is better):\n",
-                VERTICES);
-    for (const auto& [name, ratio] : ratios())
-        std::printf("  %-24s %.3f\n", name.c_str(), ratio);
-    return 0;
+    const std::string title =
+        "selection weights of a " + std::to_string(VERTICES) +
+        " vertex plane (memcpy of its positions / init time, higher is better)";
+    return bench::runAndSummarize(argc, argv, title.c_str());
 }

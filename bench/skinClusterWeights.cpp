@@ -21,6 +21,8 @@
 #include <maya/MPlug.h>
 #include <maya/MPointArray.h>
 
+#include "benchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -38,16 +40,7 @@ constexpr unsigned int VERTICES = GRID_X * GRID_Y; // 524,288
 constexpr unsigned int INFLUENCES = 16;
 constexpr std::size_t VALUES = std::size_t{VERTICES} * INFLUENCES;
 
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
-std::map<std::string, double>& ratios() {
-    static std::map<std::string, double> instance;
-    return instance;
-}
+using bench::threadSeconds;
 
 MObject gridMesh() {
     MPointArray points;
@@ -129,7 +122,7 @@ void measure(benchmark::State& state, const std::string& name, Operation operati
     const double ratio = operationSeconds > 0.0 ? boundSeconds / operationSeconds : 0.0;
     state.counters["bound_ratio"] = ratio;
     state.counters["values"] = static_cast<double>(VALUES);
-    ratios()[name] = ratio;
+    bench::record(name, ratio);
 }
 
 MIntArray influenceOrder(bool reversed) {
@@ -210,13 +203,8 @@ BENCHMARK(BM_GetWeights)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterat
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nsummary, skin cluster weights of %u vertices x %u influences "
-                "(memcpy time / call time, higher is better):\n",
-                VERTICES, INFLUENCES);
-    for (const auto& [name, ratio] : ratios())
-        std::printf("  %-24s %.3f\n", name.c_str(), ratio);
-    return 0;
+    const std::string title = "skin cluster weights of " + std::to_string(VERTICES) +
+                              " vertices x " + std::to_string(INFLUENCES) +
+                              " influences (memcpy time / call time, higher is better)";
+    return bench::runAndSummarize(argc, argv, title.c_str());
 }

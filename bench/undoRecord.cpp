@@ -19,6 +19,8 @@
 
 #include <maya/MThreadPool.h>
 
+#include "benchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -94,11 +96,6 @@ constexpr int STAMP_RADIUS = 9;
 constexpr int PATCH = 100;
 constexpr int ROW_STEP = 3;
 constexpr int COLUMN_STEP = 4;
-
-std::map<std::string, double>& summary() {
-    static std::map<std::string, double> instance;
-    return instance;
-}
 
 // A layer of 8 influences on a mesh seen as a square-ish grid of rows, so that a stamp is a
 // disc of grid neighbours, as a brush on a regular surface would touch.
@@ -200,10 +197,10 @@ void strokeRecord(benchmark::State& state, unsigned int vertexCount, const std::
     state.counters["bytes_per_vertex"] = bytesPerVertex;
     state.counters["after_undo_per_vertex"] = figures.bytesAfterUndo / figures.distinctVertices;
     state.counters["raw_ratio"] = figures.bytes / rawRows;
-    summary()[name + ": record bytes per edited vertex"] = bytesPerVertex;
-    summary()[name + ": record bytes after first undo per edited vertex"] =
-        figures.bytesAfterUndo / figures.distinctVertices;
-    summary()[name + ": record bytes / raw snapshotted rows"] = figures.bytes / rawRows;
+    bench::record(name + ": record bytes per edited vertex", bytesPerVertex);
+    bench::record(name + ": record bytes after first undo per edited vertex",
+                  figures.bytesAfterUndo / figures.distinctVertices);
+    bench::record(name + ": record bytes / raw snapshotted rows", figures.bytes / rawRows);
 }
 
 double largeBytesPerVertex = 0.0;
@@ -217,7 +214,7 @@ void BM_StrokeRecordSmallMesh(benchmark::State& state) {
     strokeRecord(state, 10000, "10,000-vertex mesh", smallBytesPerVertex);
     const double ratio = largeBytesPerVertex / smallBytesPerVertex;
     state.counters["large_to_small"] = ratio;
-    summary()["bytes per vertex, 1M mesh / 10K mesh (target 1.0)"] = ratio;
+    bench::record("bytes per vertex, 1M mesh / 10K mesh (target 1.0)", ratio);
 }
 
 BENCHMARK(BM_StrokeRecordLargeMesh)->Unit(benchmark::kMicrosecond)->Iterations(20);
@@ -226,13 +223,5 @@ BENCHMARK(BM_StrokeRecordSmallMesh)->Unit(benchmark::kMicrosecond)->Iterations(2
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nstroke undo record, 20 stamps, 8 influences:\n");
-    for (const auto& entry : summary())
-        std::printf("  %-72s %.2f\n", entry.first.c_str(), entry.second);
-    return 0;
+    return bench::runAndSummarize(argc, argv, "stroke undo record, 20 stamps, 8 influences");
 }

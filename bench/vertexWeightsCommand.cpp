@@ -25,6 +25,8 @@
 #include <maya/MIntArray.h>
 #include <maya/MPointArray.h>
 
+#include "benchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -47,16 +49,7 @@ constexpr unsigned int ROWS = 1000;
 constexpr unsigned int VERTICES = COLUMNS * ROWS;
 constexpr unsigned int JOINTS = 4;
 
-// In the order they are printed.
-std::vector<std::pair<std::string, double>>& summary() {
-    static std::vector<std::pair<std::string, double>> instance;
-    return instance;
-}
-
-double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
+using bench::now;
 
 MPlug plug(const MObject& node, const std::string& name) {
     return MFnDependencyNode(node).findPlug(name.c_str(), false);
@@ -200,12 +193,10 @@ void BM_VertexWeightsCommand(benchmark::State& state) {
     state.counters["host_ms"] = hostSeconds / n * 1e3;
     state.counters["from_chars_ms"] = boundSeconds / n * 1e3;
     state.counters["ratio"] = ratio;
-    summary().clear();
-    summary().emplace_back("command time / from_chars time (target <= 4)", ratio);
-    summary().emplace_back("  host script and argument share of the command",
-                           hostSeconds / commandSeconds);
-    summary().emplace_back("  plug-in share (convert, record, write, mix, skin write)",
-                           (commandSeconds - hostSeconds) / commandSeconds);
+    bench::record("command time / from_chars time (target <= 4)", ratio);
+    bench::record("  host script and argument share of the command", hostSeconds / commandSeconds);
+    bench::record("  plug-in share (convert, record, write, mix, skin write)",
+                  (commandSeconds - hostSeconds) / commandSeconds);
 }
 
 BENCHMARK(BM_VertexWeightsCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -213,13 +204,5 @@ BENCHMARK(BM_VertexWeightsCommand)->UseManualTime()->Unit(benchmark::kMillisecon
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\n-vertexWeights with 1,000,000 values:\n");
-    for (const auto& entry : summary())
-        std::printf("  %-60s %.2f\n", entry.first.c_str(), entry.second);
-    return 0;
+    return bench::runAndSummarize(argc, argv, "-vertexWeights with 1,000,000 values");
 }

@@ -12,6 +12,8 @@
 #include "core/SkinLayerWeightList.h"
 #include "core/vertexNeighbours.h"
 
+#include "benchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,16 +33,7 @@ constexpr unsigned int NUM_VERTS = 1000000;
 constexpr unsigned int NUM_INFLUENCES = 16;
 constexpr std::size_t MAP_FLOATS = std::size_t{NUM_VERTS} * NUM_INFLUENCES;
 
-double threadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
-
-std::map<std::string, double>& ratios() {
-    static std::map<std::string, double> instance;
-    return instance;
-}
+using bench::threadSeconds;
 
 void fillRandom(float* weights, std::size_t count) {
     std::mt19937 rng(4711);
@@ -83,7 +76,7 @@ void measure(benchmark::State& state, const std::string& name, Setup setup, Oper
     }
     const double ratio = operationSeconds > 0.0 ? boundSeconds / operationSeconds : 0.0;
     state.counters["bound_ratio"] = ratio;
-    ratios()[name] = ratio;
+    bench::record(name, ratio);
 }
 
 void BM_SnapshotRange(benchmark::State& state) {
@@ -269,13 +262,6 @@ BENCHMARK(BM_FloodGrid)->UseManualTime()->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nweight storage, bound time / operation time (1 = as fast as the bound):\n");
-    for (const auto& entry : ratios())
-        std::printf("  %-24s %.2f\n", entry.first.c_str(), entry.second);
-    return 0;
+    return bench::runAndSummarize(
+        argc, argv, "weight storage, bound time / operation time (1 = as fast as the bound)");
 }

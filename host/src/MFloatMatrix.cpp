@@ -37,9 +37,7 @@ MFloatMatrix MFloatMatrix::operator*(float scale) const {
 }
 
 MFloatMatrix& MFloatMatrix::operator*=(float scale) {
-    for (auto& row : matrix)
-        for (float& value : row)
-            value *= scale;
+    host_detail::scale4(matrix, scale);
     return *this;
 }
 
@@ -49,9 +47,7 @@ MFloatMatrix MFloatMatrix::operator+(const MFloatMatrix& right) const {
 }
 
 MFloatMatrix& MFloatMatrix::operator+=(const MFloatMatrix& right) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            matrix[r][c] += right.matrix[r][c];
+    host_detail::accumulate4(matrix, right.matrix, +1);
     return *this;
 }
 
@@ -61,9 +57,7 @@ MFloatMatrix MFloatMatrix::operator-(const MFloatMatrix& right) const {
 }
 
 MFloatMatrix& MFloatMatrix::operator-=(const MFloatMatrix& right) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            matrix[r][c] -= right.matrix[r][c];
+    host_detail::accumulate4(matrix, right.matrix, -1);
     return *this;
 }
 
@@ -84,9 +78,7 @@ MFloatMatrix MFloatMatrix::inverse() const {
 
 MFloatMatrix MFloatMatrix::transpose() const {
     MFloatMatrix result;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            result.matrix[c][r] = matrix[r][c];
+    host_detail::transpose4(matrix, result.matrix);
     return result;
 }
 

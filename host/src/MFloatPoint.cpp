@@ -3,7 +3,8 @@
 #include <maya/MFloatVector.h>
 #include <maya/MPoint.h>
 
-#include <cmath>
+#include "Tuple4.h"
+
 #include <ostream>
 
 const MFloatPoint MFloatPoint::origin(0.0F, 0.0F, 0.0F, 1.0F);
@@ -23,29 +24,11 @@ MFloatPoint& MFloatPoint::setCast(const MPoint& point) {
 }
 
 float MFloatPoint::operator[](unsigned int index) const {
-    switch (index) {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    case 2:
-        return z;
-    default:
-        return w;
-    }
+    return host_detail::pointComponent(*this, index);
 }
 
 float& MFloatPoint::operator[](unsigned int index) {
-    switch (index) {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    case 2:
-        return z;
-    default:
-        return w;
-    }
+    return host_detail::pointComponent(*this, index);
 }
 
 MFloatPoint MFloatPoint::operator+(const MFloatVector& offset) const {
@@ -68,11 +51,7 @@ MFloatPoint& MFloatPoint::operator-=(const MFloatVector& offset) {
 }
 
 MFloatPoint MFloatPoint::operator*(const MFloatMatrix& matrix) const {
-    const auto& m = matrix.matrix;
-    return {x * m[0][0] + y * m[1][0] + z * m[2][0] + w * m[3][0],
-            x * m[0][1] + y * m[1][1] + z * m[2][1] + w * m[3][1],
-            x * m[0][2] + y * m[1][2] + z * m[2][2] + w * m[3][2],
-            x * m[0][3] + y * m[1][3] + z * m[2][3] + w * m[3][3]};
+    return host_detail::transformPoint(*this, matrix);
 }
 
 MFloatPoint& MFloatPoint::operator*=(const MFloatMatrix& matrix) {
@@ -84,8 +63,7 @@ bool MFloatPoint::operator==(const MFloatPoint& other) const {
 }
 
 bool MFloatPoint::isEquivalent(const MFloatPoint& other, float tolerance) const {
-    return std::fabs(x - other.x) <= tolerance && std::fabs(y - other.y) <= tolerance &&
-           std::fabs(z - other.z) <= tolerance && std::fabs(w - other.w) <= tolerance;
+    return host_detail::pointsEquivalent(*this, other, tolerance);
 }
 
 float MFloatPoint::distanceTo(const MFloatPoint& other) const {
@@ -97,28 +75,17 @@ float MFloatPoint::distanceTo(const MFloatPoint& other) const {
 }
 
 MFloatPoint& MFloatPoint::cartesianize() {
-    if (w != 0.0F && w != 1.0F) {
-        x /= w;
-        y /= w;
-        z /= w;
-        w = 1.0F;
-    }
+    host_detail::cartesianize(*this);
     return *this;
 }
 
 MFloatPoint& MFloatPoint::rationalize() {
-    if (w != 0.0F) {
-        x /= w;
-        y /= w;
-        z /= w;
-    }
+    host_detail::rationalize(*this);
     return *this;
 }
 
 MFloatPoint& MFloatPoint::homogenize() {
-    x *= w;
-    y *= w;
-    z *= w;
+    host_detail::homogenize(*this);
     return *this;
 }
 
@@ -131,5 +98,5 @@ MStatus MFloatPoint::get(float dest[4]) const {
 }
 
 std::ostream& operator<<(std::ostream& out, const MFloatPoint& point) {
-    return out << '[' << point.x << ", " << point.y << ", " << point.z << ", " << point.w << ']';
+    return host_detail::writePoint(out, point);
 }

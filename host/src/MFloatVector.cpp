@@ -3,8 +3,8 @@
 #include <maya/MFloatVector.h>
 #include <maya/MVector.h>
 
-#include <algorithm>
-#include <cmath>
+#include "Tuple4.h"
+
 #include <ostream>
 
 const MFloatVector MFloatVector::zero(0.0F, 0.0F, 0.0F);
@@ -29,11 +29,11 @@ MFloatVector& MFloatVector::setCast(const MVector& vector) {
 }
 
 float MFloatVector::operator[](unsigned int index) const {
-    return index == 0 ? x : (index == 1 ? y : z);
+    return host_detail::vectorComponent(*this, index);
 }
 
 float& MFloatVector::operator[](unsigned int index) {
-    return index == 0 ? x : (index == 1 ? y : z);
+    return host_detail::vectorComponent(*this, index);
 }
 
 MFloatVector& MFloatVector::operator+=(const MFloatVector& other) {
@@ -50,13 +50,11 @@ MFloatVector& MFloatVector::operator/=(float scale) {
 }
 
 MFloatVector MFloatVector::operator^(const MFloatVector& o) const {
-    return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
+    return host_detail::cross(*this, o);
 }
 
 MFloatVector MFloatVector::operator*(const MFloatMatrix& m) const {
-    return {x * m.matrix[0][0] + y * m.matrix[1][0] + z * m.matrix[2][0],
-            x * m.matrix[0][1] + y * m.matrix[1][1] + z * m.matrix[2][1],
-            x * m.matrix[0][2] + y * m.matrix[1][2] + z * m.matrix[2][2]};
+    return host_detail::transformVector(*this, m);
 }
 
 MFloatVector& MFloatVector::operator*=(const MFloatMatrix& matrix) {
@@ -68,12 +66,11 @@ bool MFloatVector::operator==(const MFloatVector& other) const {
 }
 
 bool MFloatVector::isEquivalent(const MFloatVector& other, float tolerance) const {
-    return std::fabs(x - other.x) <= tolerance && std::fabs(y - other.y) <= tolerance &&
-           std::fabs(z - other.z) <= tolerance;
+    return host_detail::vectorsEquivalent(*this, other, tolerance);
 }
 
 float MFloatVector::length() const {
-    return std::sqrt(x * x + y * y + z * z);
+    return host_detail::vectorLength(*this);
 }
 
 MFloatVector MFloatVector::normal() const {
@@ -83,18 +80,11 @@ MFloatVector MFloatVector::normal() const {
 }
 
 MStatus MFloatVector::normalize() {
-    const float len = length();
-    if (!(len > 0.0F))
-        return MS::kInvalidParameter;
-    *this /= len;
-    return MS::kSuccess;
+    return host_detail::normalizeVector(*this);
 }
 
 float MFloatVector::angle(const MFloatVector& other) const {
-    const float lengths = length() * other.length();
-    if (!(lengths > 0.0F))
-        return 0.0F;
-    return std::acos(std::clamp((*this * other) / lengths, -1.0F, 1.0F));
+    return host_detail::vectorAngle(*this, other);
 }
 
 MStatus MFloatVector::get(float dest[3]) const {
@@ -105,5 +95,5 @@ MStatus MFloatVector::get(float dest[3]) const {
 }
 
 std::ostream& operator<<(std::ostream& out, const MFloatVector& vector) {
-    return out << '[' << vector.x << ", " << vector.y << ", " << vector.z << ']';
+    return host_detail::writeVector(out, vector);
 }

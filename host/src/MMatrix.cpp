@@ -30,9 +30,7 @@ MMatrix MMatrix::operator*(double scale) const {
 }
 
 MMatrix& MMatrix::operator*=(double scale) {
-    for (auto& row : matrix)
-        for (double& value : row)
-            value *= scale;
+    host_detail::scale4(matrix, scale);
     return *this;
 }
 
@@ -42,9 +40,7 @@ MMatrix MMatrix::operator+(const MMatrix& right) const {
 }
 
 MMatrix& MMatrix::operator+=(const MMatrix& right) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            matrix[r][c] += right.matrix[r][c];
+    host_detail::accumulate4(matrix, right.matrix, +1);
     return *this;
 }
 
@@ -54,9 +50,7 @@ MMatrix MMatrix::operator-(const MMatrix& right) const {
 }
 
 MMatrix& MMatrix::operator-=(const MMatrix& right) {
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            matrix[r][c] -= right.matrix[r][c];
+    host_detail::accumulate4(matrix, right.matrix, -1);
     return *this;
 }
 
@@ -76,9 +70,7 @@ MMatrix MMatrix::inverse() const {
 
 MMatrix MMatrix::transpose() const {
     MMatrix result;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            result.matrix[c][r] = matrix[r][c];
+    host_detail::transpose4(matrix, result.matrix);
     return result;
 }
 

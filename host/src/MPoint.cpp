@@ -3,7 +3,8 @@
 #include <maya/MPoint.h>
 #include <maya/MVector.h>
 
-#include <cmath>
+#include "Tuple4.h"
+
 #include <ostream>
 
 const MPoint MPoint::origin(0.0, 0.0, 0.0, 1.0);
@@ -12,29 +13,11 @@ MPoint::MPoint(const MVector& vector) : x(vector.x), y(vector.y), z(vector.z), w
 MPoint::MPoint(const MFloatPoint& point) : x(point.x), y(point.y), z(point.z), w(point.w) {}
 
 double MPoint::operator[](unsigned int index) const {
-    switch (index) {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    case 2:
-        return z;
-    default:
-        return w;
-    }
+    return host_detail::pointComponent(*this, index);
 }
 
 double& MPoint::operator[](unsigned int index) {
-    switch (index) {
-    case 0:
-        return x;
-    case 1:
-        return y;
-    case 2:
-        return z;
-    default:
-        return w;
-    }
+    return host_detail::pointComponent(*this, index);
 }
 
 MPoint MPoint::operator+(const MVector& offset) const {
@@ -57,11 +40,7 @@ MPoint& MPoint::operator-=(const MVector& offset) {
 }
 
 MPoint MPoint::operator*(const MMatrix& matrix) const {
-    const auto& m = matrix.matrix;
-    return {x * m[0][0] + y * m[1][0] + z * m[2][0] + w * m[3][0],
-            x * m[0][1] + y * m[1][1] + z * m[2][1] + w * m[3][1],
-            x * m[0][2] + y * m[1][2] + z * m[2][2] + w * m[3][2],
-            x * m[0][3] + y * m[1][3] + z * m[2][3] + w * m[3][3]};
+    return host_detail::transformPoint(*this, matrix);
 }
 
 MPoint& MPoint::operator*=(const MMatrix& matrix) {
@@ -73,8 +52,7 @@ bool MPoint::operator==(const MPoint& other) const {
 }
 
 bool MPoint::isEquivalent(const MPoint& other, double tolerance) const {
-    return std::fabs(x - other.x) <= tolerance && std::fabs(y - other.y) <= tolerance &&
-           std::fabs(z - other.z) <= tolerance && std::fabs(w - other.w) <= tolerance;
+    return host_detail::pointsEquivalent(*this, other, tolerance);
 }
 
 double MPoint::distanceTo(const MPoint& other) const {
@@ -86,28 +64,17 @@ double MPoint::distanceTo(const MPoint& other) const {
 }
 
 MPoint& MPoint::cartesianize() {
-    if (w != 0.0 && w != 1.0) {
-        x /= w;
-        y /= w;
-        z /= w;
-        w = 1.0;
-    }
+    host_detail::cartesianize(*this);
     return *this;
 }
 
 MPoint& MPoint::rationalize() {
-    if (w != 0.0) {
-        x /= w;
-        y /= w;
-        z /= w;
-    }
+    host_detail::rationalize(*this);
     return *this;
 }
 
 MPoint& MPoint::homogenize() {
-    x *= w;
-    y *= w;
-    z *= w;
+    host_detail::homogenize(*this);
     return *this;
 }
 
@@ -120,5 +87,5 @@ MStatus MPoint::get(double dest[4]) const {
 }
 
 std::ostream& operator<<(std::ostream& out, const MPoint& point) {
-    return out << '[' << point.x << ", " << point.y << ", " << point.z << ", " << point.w << ']';
+    return host_detail::writePoint(out, point);
 }

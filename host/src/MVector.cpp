@@ -3,8 +3,8 @@
 #include <maya/MPoint.h>
 #include <maya/MVector.h>
 
-#include <algorithm>
-#include <cmath>
+#include "Tuple4.h"
+
 #include <ostream>
 
 const MVector MVector::zero(0.0, 0.0, 0.0);
@@ -20,11 +20,11 @@ MVector::MVector(const MPoint& point) : x(point.x), y(point.y), z(point.z) {}
 MVector::MVector(const MFloatVector& vector) : x(vector.x), y(vector.y), z(vector.z) {}
 
 double MVector::operator[](unsigned int index) const {
-    return index == 0 ? x : (index == 1 ? y : z);
+    return host_detail::vectorComponent(*this, index);
 }
 
 double& MVector::operator[](unsigned int index) {
-    return index == 0 ? x : (index == 1 ? y : z);
+    return host_detail::vectorComponent(*this, index);
 }
 
 MVector& MVector::operator+=(const MVector& other) {
@@ -41,13 +41,11 @@ MVector& MVector::operator/=(double scale) {
 }
 
 MVector MVector::operator^(const MVector& o) const {
-    return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
+    return host_detail::cross(*this, o);
 }
 
 MVector MVector::operator*(const MMatrix& m) const {
-    return {x * m.matrix[0][0] + y * m.matrix[1][0] + z * m.matrix[2][0],
-            x * m.matrix[0][1] + y * m.matrix[1][1] + z * m.matrix[2][1],
-            x * m.matrix[0][2] + y * m.matrix[1][2] + z * m.matrix[2][2]};
+    return host_detail::transformVector(*this, m);
 }
 
 MVector& MVector::operator*=(const MMatrix& matrix) {
@@ -59,12 +57,11 @@ bool MVector::operator==(const MVector& other) const {
 }
 
 bool MVector::isEquivalent(const MVector& other, double tolerance) const {
-    return std::fabs(x - other.x) <= tolerance && std::fabs(y - other.y) <= tolerance &&
-           std::fabs(z - other.z) <= tolerance;
+    return host_detail::vectorsEquivalent(*this, other, tolerance);
 }
 
 double MVector::length() const {
-    return std::sqrt(x * x + y * y + z * z);
+    return host_detail::vectorLength(*this);
 }
 
 MVector MVector::normal() const {
@@ -74,18 +71,11 @@ MVector MVector::normal() const {
 }
 
 MStatus MVector::normalize() {
-    const double len = length();
-    if (!(len > 0.0))
-        return MS::kInvalidParameter;
-    *this /= len;
-    return MS::kSuccess;
+    return host_detail::normalizeVector(*this);
 }
 
 double MVector::angle(const MVector& other) const {
-    const double lengths = length() * other.length();
-    if (!(lengths > 0.0))
-        return 0.0;
-    return std::acos(std::clamp((*this * other) / lengths, -1.0, 1.0));
+    return host_detail::vectorAngle(*this, other);
 }
 
 MStatus MVector::get(double dest[3]) const {
@@ -96,5 +86,5 @@ MStatus MVector::get(double dest[3]) const {
 }
 
 std::ostream& operator<<(std::ostream& out, const MVector& vector) {
-    return out << '[' << vector.x << ", " << vector.y << ", " << vector.z << ']';
+    return host_detail::writeVector(out, vector);
 }

@@ -53,6 +53,28 @@ bool equal4(const T a[4][4], const T b[4][4]) {
     return true;
 }
 
+template <typename T, typename S>
+void scale4(T m[4][4], S scale) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            m[r][c] *= scale;
+}
+
+// sign +1 adds b to a, -1 subtracts it.
+template <typename T>
+void accumulate4(T a[4][4], const T b[4][4], int sign) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            a[r][c] += sign > 0 ? b[r][c] : -b[r][c];
+}
+
+template <typename T>
+void transpose4(const T m[4][4], T out[4][4]) {
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            out[c][r] = m[r][c];
+}
+
 double determinant4(const double m[4][4]);
 double determinant3(const double m[4][4]);
 // Gauss-Jordan elimination with partial pivoting; false, with out untouched, when m is

@@ -13,6 +13,7 @@
 #include <maya/MIntArray.h>
 #include <maya/MPlug.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,33 @@ void updateEffects_recursive(SkinLayer& layer, const VertexRange& changed, Verte
     for (SkinLayer* child : layer.getChildren())
         updateEffects_recursive(*child, changed, pending);
     Transfer::updateEffects(layer, changed, pending);
+}
+
+bool isGroupWithMirrorEffect(const SkinLayer& layer) {
+    return layer.getParent() != nullptr && !layer.getChildren().empty() &&
+           layer.getEffects().isMirrorEnabled();
+}
+
+// A group's effect mirrors the group's mix, which is only up to date once the mix has run.
+void updateGroupEffects_recursive(SkinLayer& layer, const VertexRange& changed,
+                                  VertexRange& pending) {
+    if (!layer.isDirty())
+        return;
+    for (SkinLayer* child : layer.getChildren())
+        updateGroupEffects_recursive(*child, changed, pending);
+    if (isGroupWithMirrorEffect(layer))
+        Transfer::updateEffects(layer, changed, pending);
+}
+
+// The most dirty groups with mirror effects found on one path down the tree: each needs the
+// mix below it done before it can mirror, so each takes one more round of mixing.
+unsigned int nestedGroupEffects(const SkinLayer& layer) {
+    if (!layer.isDirty())
+        return 0;
+    unsigned int deepest = 0;
+    for (const SkinLayer* child : layer.getChildren())
+        deepest = std::max(deepest, nestedGroupEffects(*child));
+    return deepest + (isGroupWithMirrorEffect(layer) ? 1 : 0);
 }
 
 // ---- preparation (calling thread only: everything here may reallocate)
@@ -78,12 +106,16 @@ void initializeMemoryBeforeDirtyHierarchyMixing(SkinLayerManager& manager, SkinL
     }
 }
 
+// The mix skips disabled layers, so whatever changed below one was not mixed: it stays dirty,
+// and enabling the layer again mixes it.
 void cleanDirtyFlag(SkinLayer& layer) {
     if (!layer.isDirty())
         return;
     layer.clearDirty();
-    for (SkinLayer* child : layer.getChildren())
-        cleanDirtyFlag(*child);
+    for (SkinLayer* child : layer.getChildren()) {
+        if (child->isEnabled())
+            cleanDirtyFlag(*child);
+    }
 }
 
 // Adds the logical influence of every root column that is at least SMALL_NUMBER_LAMBDA on some
@@ -146,8 +178,10 @@ void Flattener::vertexRangeChanged(SkinLayer& layer, const VertexRange& range) {
     setLayerDirty(&layer);
 }
 
+// Up to the root even past dirty layers: a layer under a disabled one keeps its dirty flag
+// across mixes while its ancestors are cleaned.
 void Flattener::setLayerDirty(SkinLayer* layer) {
-    for (; layer != nullptr && !layer->isDirty(); layer = layer->getParent())
+    for (; layer != nullptr; layer = layer->getParent())
         layer->markDirty();
 }
 
@@ -181,6 +215,7 @@ void Flattener::applyChanges() {
         resetRootDqWeights();
     initializeMemoryBeforeDirtyHierarchyMixing(manager, root);
     mix();
+    remixGroupEffects(rootInitialized);
     cleanDirtyFlag(root);
     writeResults(rootInitialized);
 
@@ -198,6 +233,26 @@ void Flattener::collectInfluencesBeforeMixing(bool rootInitialized) {
         // the mix changes the root.
         influencesToWrite.clear();
         collectNonZeroInfluences(rootWeights, pendingChanges, influencesToWrite);
+    }
+}
+
+// The effects above ran before the mix, so a group's effect mirrored the group's previous mix.
+// Each round mirrors the groups' fresh mixes and mixes again; the mix rebuilds every dirty row
+// from the children, so running it again gives the same rows where nothing changed.
+void Flattener::remixGroupEffects(bool rootInitialized) {
+    SkinLayer& root = *manager.getRootLayer();
+    for (unsigned int rounds = nestedGroupEffects(root); rounds > 0; --rounds) {
+        const VertexRange changed = pendingChanges;
+        updateGroupEffects_recursive(root, changed, pendingChanges);
+        pendingChanges.rebuildSortedCache();
+        // Vertices the effects added may have influences about to drop to zero; nothing is
+        // removed from the set, so those collected before the first mix stay.
+        if (rootInitialized && pendingChanges.isChangeType(WEIGHTS_OR_MASK))
+            collectNonZeroInfluences(root.influenceWeightList, pendingChanges, influencesToWrite);
+        if (pendingChanges.isChangeType(VertexRange::CHANGE_DQ_WEIGHTS))
+            resetRootDqWeights();
+        initializeMemoryBeforeDirtyHierarchyMixing(manager, root);
+        mix();
     }
 }
 

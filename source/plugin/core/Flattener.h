@@ -58,6 +58,7 @@ private:
     void collectInfluencesBeforeMixing(bool rootInitialized);
     void resetRootDqWeights();
     void mix();
+    void remixGroupEffects(bool rootInitialized);
     void writeResults(bool rootInitialized);
 
     SkinLayerManager& manager;

@@ -9,11 +9,34 @@
 #include "core/normalization.h"
 #include "core/statusChecks.h"
 #include "core/vertexrange.h"
+#include "core/weightsRepair.h"
+
+#include <maya/MGlobal.h>
+#include <maya/MString.h>
 
 #include <algorithm>
 #include <memory>
 #include <ostream>
 #include <sstream>
+
+namespace {
+
+// A skin cluster whose normalization is off, or an imported one, may hold rows summing above 1
+// or values outside [0, 1]; the mixer takes neither.
+void repairWeightsFromSkin(InfluenceWeightsMap& influenceWeightList,
+                           SkinLayerWeightList& dqWeights) {
+    const unsigned int rows = Normalization::repairRows(influenceWeightList);
+    if (rows != 0)
+        MGlobal::displayWarning(MString("Vardel: ") + rows +
+                                " skin weight rows summed above 1 or held negative values; the "
+                                "layer holds them normalized");
+    const unsigned int blendWeights = Normalization::clampToUnitInterval(dqWeights);
+    if (blendWeights != 0)
+        MGlobal::displayWarning(MString("Vardel: ") + blendWeights +
+                                " blend weights lay outside [0, 1]; the layer holds them clamped");
+}
+
+} // namespace
 
 SkinLayer::SkinLayer(std::int32_t id, SkinLayerManager& manager)
     : id(id), manager(manager), effects(*this) {
@@ -139,6 +162,7 @@ void SkinLayer::initializeFromSkinCluster() {
     if (!manager.hasSkinCluster())
         return;
     SkinClusterInfo(manager.getSkinCluster()).readSkinClusterWeights(*this);
+    repairWeightsFromSkin(influenceWeightList, dqWeights);
     wholeLayerChanged(VertexRange::CHANGE_ALL);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/parallelSlices.h"
 #include "core/vertexrange.h"
 
 #include <type_traits>
@@ -22,8 +23,7 @@ public:
     // Any callable taking (unsigned int start, const VertexRange& slice, taskData).
     template <typename Func, typename Data>
     static void run(Func&& taskFunc, const VertexRange& range, Data&& taskData) {
-        Bound<std::remove_reference_t<Func>, std::remove_reference_t<Data>> bound{&taskFunc,
-                                                                                  &taskData};
+        Task<Func, Data> bound{&taskFunc, &taskData};
         run(&decltype(bound)::call, range, static_cast<void*>(&bound));
     }
 
@@ -31,12 +31,6 @@ public:
 
 private:
     template <typename Func, typename Data>
-    struct Bound {
-        Func* func;
-        Data* data;
-        static void call(unsigned int start, const VertexRange& slice, void* bound) {
-            const Bound& self = *static_cast<const Bound*>(bound);
-            (*self.func)(start, slice, *self.data);
-        }
-    };
+    using Task = ParallelSlices::Bound<std::remove_reference_t<Func>, std::remove_reference_t<Data>,
+                                       unsigned int, const VertexRange&>;
 };

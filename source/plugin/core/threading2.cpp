@@ -1,60 +1,32 @@
 #include "core/threading2.h"
 
-#include <maya/MThreadPool.h>
+#include "core/parallelSlices.h"
 
 #include <algorithm>
 #include <cstdint>
 
 namespace {
 
-struct Section {
+struct Slices {
     ParallelVertexRange2::TaskFunc taskFunc;
     const VertexRange* range;
     void* taskData;
-    unsigned int taskVertexCount;
+    unsigned int sliceLength;
 };
 
-struct TaskRecord {
-    const Section* section;
-    unsigned int start;
-    unsigned int count;
-};
-
-MThreadRetVal runTask(void* data) {
-    const TaskRecord& task = *static_cast<const TaskRecord*>(data);
-    const Section& section = *task.section;
-    section.taskFunc(VertexSubrange(*section.range, task.start, task.count), section.taskData);
-    return nullptr;
-}
-
-void runSection(void* data, MThreadRootTask* root) {
-    const Section& section = *static_cast<const Section*>(data);
-    const unsigned int size = section.range->size();
-    TaskRecord tasks[ParallelVertexRange2::NUM_TASKS];
-    for (unsigned int i = 0; i < ParallelVertexRange2::NUM_TASKS; ++i) {
-        const std::uint64_t start = std::uint64_t(i) * section.taskVertexCount;
-        if (start >= size)
-            break;
-        const unsigned int first = static_cast<unsigned int>(start);
-        tasks[i] = TaskRecord{&section, first, std::min(section.taskVertexCount, size - first)};
-        const MStatus queued = MThreadPool::createTask(&runTask, &tasks[i], root);
-        VRDL2_ASSERT(queued == MS::kSuccess);
-        static_cast<void>(queued);
-    }
-    const MStatus joined = MThreadPool::executeAndJoin(root);
-    VRDL2_ASSERT(joined == MS::kSuccess);
-    static_cast<void>(joined);
+void runSlice(unsigned int slice, void* data) {
+    const Slices& slices = *static_cast<const Slices*>(data);
+    const unsigned int size = slices.range->size();
+    const unsigned int first = slice * slices.sliceLength;
+    slices.taskFunc(
+        VertexSubrange(*slices.range, first, std::min(slices.sliceLength, size - first)),
+        slices.taskData);
 }
 
 } // namespace
 
 unsigned int ParallelVertexRange2::calcTaskVertexCount(const VertexRange& range) {
-    // 64-bit so that the check below cannot wrap for ranges near 2^32 vertices.
-    const std::uint64_t result = std::max<std::uint64_t>(
-        (std::uint64_t(range.size()) + NUM_TASKS - 1) / NUM_TASKS, MIN_VERTICES_PER_TASK);
-    VRDL2_ASSERT(result > 0);
-    VRDL2_ASSERT(result * NUM_TASKS >= range.size());
-    return static_cast<unsigned int>(result);
+    return ParallelSlices::sliceLength(range.size(), NUM_TASKS, MIN_VERTICES_PER_TASK);
 }
 
 void ParallelVertexRange2::run_sync(TaskFunc taskFunc, const VertexRange& range, void* taskData) {
@@ -69,10 +41,10 @@ void ParallelVertexRange2::run(TaskFunc taskFunc, const VertexRange& range, void
     }
     // Slices walk the sorted cache by position; checked here, before any task starts.
     VRDL2_ASSERT(!range.isIndexed() || range.sortedValuesCacheValid);
-    Section section{taskFunc, &range, taskData, count};
-    const MStatus status = MThreadPool::newParallelRegion(&runSection, &section);
-    // The plug-in initializes the pool when it loads; without it the work still gets done.
-    VRDL2_ASSERT_TEXT(status == MS::kSuccess, "MThreadPool::init() before a parallel run");
-    if (!status)
+    // Slices start below the range's size, so first = slice * count cannot wrap.
+    const unsigned int sliceCount =
+        static_cast<unsigned int>((std::uint64_t(range.size()) + count - 1) / count);
+    Slices slices{taskFunc, &range, taskData, count};
+    if (!ParallelSlices::runOnPool(sliceCount, &runSlice, &slices))
         run_sync(taskFunc, range, taskData);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/parallelSlices.h"
 #include "core/vertexrange.h"
 
 #include <type_traits>
@@ -25,14 +26,12 @@ public:
     // task-data pointer or a lambda.
     template <typename Func, typename Data>
     static void run(Func&& taskFunc, const VertexRange& range, Data&& taskData) {
-        Bound<std::remove_reference_t<Func>, std::remove_reference_t<Data>> bound{&taskFunc,
-                                                                                  &taskData};
+        Task<Func, Data> bound{&taskFunc, &taskData};
         run(&decltype(bound)::call, range, static_cast<void*>(&bound));
     }
     template <typename Func, typename Data>
     static void run_sync(Func&& taskFunc, const VertexRange& range, Data&& taskData) {
-        Bound<std::remove_reference_t<Func>, std::remove_reference_t<Data>> bound{&taskFunc,
-                                                                                  &taskData};
+        Task<Func, Data> bound{&taskFunc, &taskData};
         run_sync(&decltype(bound)::call, range, static_cast<void*>(&bound));
     }
 
@@ -40,12 +39,6 @@ public:
 
 private:
     template <typename Func, typename Data>
-    struct Bound {
-        Func* func;
-        Data* data;
-        static void call(const VertexSubrange& subrange, void* bound) {
-            const Bound& self = *static_cast<const Bound*>(bound);
-            (*self.func)(subrange, *self.data);
-        }
-    };
+    using Task = ParallelSlices::Bound<std::remove_reference_t<Func>, std::remove_reference_t<Data>,
+                                       const VertexSubrange&>;
 };

@@ -20,6 +20,7 @@
 #include <maya/MGlobal.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -29,6 +30,11 @@ using namespace SkinLayerCmd;
 using SkinLayerChanges::ChangePtr;
 
 namespace {
+
+// Colour components are shown as they are; NaN or infinity would draw nothing sensible.
+bool colorIsFinite(const MDoubleArray& rgb) {
+    return std::all_of(rgb.begin(), rgb.end(), [](double c) { return std::isfinite(c); });
+}
 
 bool weightsAreValid(const MDoubleArray& weights) {
     // Written so that NaN fails too.
@@ -178,7 +184,7 @@ void vdSkinLayerCmd::setIndexedColor() {
     bool numbers = true;
     if (isFlagSet(FlagNames::INDEXED_COLOR_VALUE))
         numbers = mStringToDoubleArray(stringArgument(FlagNames::INDEXED_COLOR_VALUE), rgb);
-    if (!numbers || rgb.length() != 3)
+    if (!numbers || rgb.length() != 3 || !colorIsFinite(rgb))
         throwStatusException("invalid color value", MS::kInvalidParameter);
     SkinLayerPaintGlobals::influencesColorPallete[index] = MColor(
         static_cast<float>(rgb[0]), static_cast<float>(rgb[1]), static_cast<float>(rgb[2]), 1.0F);
@@ -252,6 +258,10 @@ ChangePtr vdSkinLayerCmd::createWeightsChange() {
         const std::int32_t target = getPaintTarget();
         if (!SkinLayer::isValidTarget(target))
             throwStatusException("invalid paint target", MS::kInvalidParameter);
+        // The next mix would overwrite them with the mix of the group's children.
+        if (target >= 0 && !layer.getChildren().empty())
+            throwStatusException("a group's influence weights are the mix of its layers",
+                                 MS::kInvalidParameter);
         MDoubleArray weights;
         const bool numbers =
             mStringToDoubleArray(stringArgument(FlagNames::VERTEX_WEIGHTS), weights);

@@ -115,9 +115,9 @@ void vdSkinLayerCmd::queryVertexWeights() const {
         const InfluenceWeightsMap& weights = layer.influenceWeightList;
         if (weights.hasLogicalInfluence(static_cast<unsigned int>(target)))
             weights.getLogicalInfluenceWeights(static_cast<unsigned int>(target), values);
-    } else {
-        throwStatusException("invalid paint target", MS::kInvalidParameter);
     }
+    // A target text that names nothing has no values: the answer is empty, as for an influence
+    // the layer does not hold.
     setResult(values);
 }
 

@@ -20,6 +20,7 @@
 #include <rapidjson/document.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -400,6 +401,10 @@ TEST_F(ImportExportTest, RefusedFilesLeaveTheReferenceMeshAsItWas) {
         {withMesh("[0,1,4294967295]", positions), "holds a value that is no vertex index"},
         {withMesh("[0,1,3]", positions), "names vertex 3, but the mesh has 3 vertices"},
         {withMesh("[0,1,2,0]", positions), "\"triangles\" values is no multiple of 3"},
+        {withMesh("[]", positions), "its mesh has no triangles"},
+        {withMesh("[0,1,2]", "[0,0,0,1,0,0,0,1e200,0]"), "holds a coordinate beyond 1e15"},
+        {withMesh("[0,1,2]", "[0,0,0,-1000000000000001,0,0,0,1,0]"),
+         "holds a coordinate beyond 1e15"},
         {"{" + mesh + R"(,"layers":[]})", "it has no \"influences\" array"},
         {"{" + mesh + R"(,"influences":{},"layers":[]})", "it has no \"influences\" array"},
         {"{" + mesh + R"(,"influences":[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]],"layers":[]})",
@@ -412,11 +417,9 @@ TEST_F(ImportExportTest, RefusedFilesLeaveTheReferenceMeshAsItWas) {
         {triangleFile(R"([{"id":1.0}])"), "layer 0 is no object with an integer \"id\""},
         {triangleFile(R"([{"id":1},{"id":1,"parentId":2}])"), "layer 1 names itself as its parent"},
         {triangleFile(R"([{"id":2147483647}])"), "layer 0 has an id too large to give out"},
-        // The reader's full-precision conversion read outside its tables for these.
-        {withMesh("[0,1,2]", "[0,0,0,1,0,0,0,1,0." + std::string(400, '0') + "3621]"),
-         "holds a number beyond 1e330 or longer than 64 characters"},
-        {withMesh("[0,1,2]", "[0,0,0,1,0,0,0,1,0.0000000000000333333333306E-325]"),
-         "holds a number beyond 1e330 or longer than 64 characters"},
+        {withMesh("[0,1,2]", "[0,0,0,1,0,0,0,1,1e400]"), "too big"},
+        {withMesh("[0,1,2]", "[0,0,0,1,0,0,0,1,-1.8e308]"), "too big"},
+        {withMesh("[0,1,2]", "[0,0,0,1,0,0,0,1,-2." + std::string(400, '0') + "e400]"), "too big"},
     };
     for (const Case& test : cases) {
         std::string shown;
@@ -428,6 +431,39 @@ TEST_F(ImportExportTest, RefusedFilesLeaveTheReferenceMeshAsItWas) {
         ASSERT_EQ(holder.getManager(), before) << test.text;
         EXPECT_EQ(holder.getMesh(), meshBefore);
         EXPECT_EQ(before->getLayerByID(1)->getName(), "kept");
+    }
+}
+
+// Positions are the nearest doubles to their texts, however long the texts are or however
+// far below the smallest double they lie (such numbers once sent the reader outside its tables).
+TEST_F(ImportExportTest, PositionsAreTheNearestDoublesToTheirTexts) {
+    const std::vector<std::string> texts = {
+        "0.1",
+        "-0.0",
+        "123456789012345.67890",
+        "0.30000000000000004",
+        "2.2250738585072011e-308",
+        "4.9406564584124654e-324",
+        "0." + std::string(400, '0') + "3621",
+        "0.0000000000000333333333306E-325",
+        "1." + std::string(300, '3'),
+    };
+    std::string positions = "[";
+    for (std::size_t i = 0; i < 9; ++i)
+        positions += (i > 0 ? "," : "") + texts[i];
+    positions += "]";
+    const std::string file = R"({"mesh":{"triangles":[0,1,2],"vertPositions":)" + positions +
+                             R"(},"influences":[],"layers":[]})";
+    ASSERT_EQ(std::string(importText(file).asChar()), R"({"influences":[]})");
+    MPointArray points;
+    ASSERT_EQ(MFnMesh(holder.getMesh()).getPoints(points, MSpace::kObject), MS::kSuccess);
+    ASSERT_EQ(points.length(), 3u);
+    for (std::size_t i = 0; i < 9; ++i) {
+        const double expected = std::strtod(texts[i].c_str(), nullptr);
+        const double read =
+            points[static_cast<unsigned int>(i / 3)][static_cast<unsigned int>(i % 3)];
+        EXPECT_EQ(read, expected) << texts[i];
+        EXPECT_EQ(std::signbit(read), std::signbit(expected)) << texts[i];
     }
 }
 

@@ -5,9 +5,12 @@
 // undoing everything must give back the first state exactly and redoing everything the last.
 //
 // The tree starts as one layer taken from the skin, so the skin cluster and the mix agree from
-// the first step on.
+// the first step on. A mirror mapping is configured, so layers can be mirrored and carry mirror
+// effects: a layer with an effect mixes as its mirrored data, which must then equal a fresh
+// mirror of the layer's own data after every step.
 
 #include "core/SkinLayerManager.h"
+#include "core/transfer/transfer.h"
 #include "core/vdSkinLayerDataNode.h"
 
 #include "boundCylinder.h"
@@ -131,6 +134,9 @@ protected:
         manager = SkinLayerManager::findManager(cylinder->skinCluster);
         ASSERT_NE(manager, nullptr);
         ASSERT_TRUE(run("vrdl2Layers -add -n base"));
+        // The joints lie on the mirror plane; two of them trade places, the others keep theirs.
+        ASSERT_TRUE(run("vrdl2Layers -cmm -mirrorAxis x -mirrorWidth 0.4 -influencesMapping "
+                        "\"0,0,1,2,2,1,3,3\""));
         ASSERT_EQ(MGlobal::executeCommand("flushUndo"), MS::kSuccess);
         commands.clear();
     }
@@ -196,14 +202,26 @@ protected:
         return tree;
     }
 
-    RefRow ownRow(const SkinLayer& layer, unsigned int vertex) const {
+    static RefRow rowOf(const InfluenceWeightsMap& map, unsigned int vertex) {
         RefRow row;
-        const InfluenceWeightsMap& map = layer.influenceWeightList;
         if (!map.isInitialized())
             return row;
         for (unsigned int c = 0; c < map.getNumMappedInfluences(); ++c)
             row[map.inflPhysicalToLogical[c]] = *map.getVertWeights(vertex, c);
         return row;
+    }
+
+    RefRow ownRow(const SkinLayer& layer, unsigned int vertex) const {
+        return rowOf(layer.influenceWeightList, vertex);
+    }
+
+    // What the layer contributes to its parent: its mirrored weights when its effect mirrors
+    // them (checked against a fresh mirror separately), else its own weights or its mix.
+    RefRow contributedRow(const ListedTree& tree, const ListedLayer& listed, const SkinLayer& layer,
+                          unsigned int vertex) const {
+        if (layer.getEffects().getMirrorOptions().mirrorWeights)
+            return rowOf(layer.getEffects().getEffectiveInfluenceWeights(), vertex);
+        return mix(tree, listed.children, layer, vertex);
     }
 
     // The "over" blend: a child with row sum s at vertex opacity o (opacity times mask) takes
@@ -219,10 +237,11 @@ protected:
             if (!listed.enabled)
                 continue;
             const SkinLayer& child = *manager->getLayerByID(id);
-            const RefRow childRow = mix(tree, listed.children, child, vertex);
+            const RefRow childRow = contributedRow(tree, listed, child, vertex);
             double opacity = listed.opacity;
-            if (child.mask.isInitialized())
-                opacity *= child.mask.getWeight(vertex);
+            const SkinLayerWeightList& mask = child.getEffects().getEffectiveMask();
+            if (mask.isInitialized())
+                opacity *= mask.getWeight(vertex);
             const double s = sum(childRow);
             const double p = sum(result);
             const bool empty = p <= 1e-6;
@@ -261,6 +280,62 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // A layer's mirrored data must be what mirroring its own data now gives: effects are
+    // updated for the changed vertices only, and undo and redo must keep them in step.
+    ::testing::AssertionResult mirrorEffectsMatchFreshMirrors() {
+        VertexRange all;
+        all.setToAllVerts(VERTICES);
+        for (SkinLayer* layer : treeLayers()) {
+            const Transfer::MirrorOptions options = layer->getEffects().getMirrorOptions();
+            if (!options.anyPartMirrored())
+                continue;
+            LayerWeightData fresh;
+            fresh.influenceWeightList.setNumVerts(VERTICES);
+            if (layer->mask.isInitialized())
+                fresh.mask.resize(VERTICES, 0.0f);
+            VertexRange written;
+            Transfer::mirrorLayer(*layer, *layer, fresh, manager->getMirrorConfiguration(), all,
+                                  nullptr, options, written);
+            const LayerWeightData& mirrored = layer->getEffects().getMirroredData();
+            if (options.mirrorMask && mirrored.mask.isInitialized() != layer->mask.isInitialized())
+                return ::testing::AssertionFailure()
+                       << "layer " << layer->getId() << ": mirrored mask "
+                       << (mirrored.mask.isInitialized() ? "present" : "absent")
+                       << " while the layer's own mask is not";
+            for (unsigned int v = 0; v < VERTICES; ++v) {
+                if (options.mirrorWeights && !sameRow(rowOf(mirrored.influenceWeightList, v),
+                                                      rowOf(fresh.influenceWeightList, v)))
+                    return ::testing::AssertionFailure()
+                           << "layer " << layer->getId() << " vertex " << v
+                           << ": mirrored weights differ from a fresh mirror";
+                if (options.mirrorMask && layer->mask.isInitialized() &&
+                    std::abs(mirrored.mask.getWeight(v) - fresh.mask.getWeight(v)) > TOLERANCE)
+                    return ::testing::AssertionFailure()
+                           << "layer " << layer->getId() << " vertex " << v << ": mirrored mask "
+                           << mirrored.mask.getWeight(v) << ", fresh mirror "
+                           << fresh.mask.getWeight(v);
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    static bool sameRow(const RefRow& have, const RefRow& want) {
+        for (unsigned int j = 0; j < JOINTS; ++j) {
+            const auto a = have.find(j);
+            const auto b = want.find(j);
+            const double x = a == have.end() ? 0.0 : a->second;
+            const double y = b == want.end() ? 0.0 : b->second;
+            if (std::abs(x - y) > TOLERANCE)
+                return false;
+        }
+        return true;
+    }
+
+    ::testing::AssertionResult stepIsConsistent() {
+        const ::testing::AssertionResult mixed = skinMatchesReferenceMix();
+        return mixed ? mirrorEffectsMatchFreshMirrors() : mixed;
+    }
+
     void addLayerValues(const SkinLayer& layer, State& state) const {
         state.layerShapes +=
             std::to_string(layer.getId()) + (layer.mask.isInitialized() ? "m " : " ");
@@ -274,6 +349,15 @@ protected:
         if (layer.mask.isInitialized()) {
             for (unsigned int v = 0; v < VERTICES; ++v)
                 state.layerValues.push_back(layer.mask.getWeight(v));
+        }
+        if (!layer.getEffects().getMirrorOptions().mirrorWeights)
+            return;
+        for (unsigned int v = 0; v < VERTICES; ++v) {
+            const RefRow row = rowOf(layer.getEffects().getEffectiveInfluenceWeights(), v);
+            for (unsigned int j = 0; j < JOINTS; ++j) {
+                const auto found = row.find(j);
+                state.layerValues.push_back(found == row.end() ? 0.0 : found->second);
+            }
         }
     }
 
@@ -346,6 +430,10 @@ protected:
         return text;
     }
 
+    std::string flag(const char* name) {
+        return std::string(name) + (pick(2) == 0 ? " true" : " false");
+    }
+
     std::string paintTargetText() {
         const int choice = pick(JOINTS + 1);
         return choice == JOINTS ? "mask" : std::to_string(choice);
@@ -353,7 +441,7 @@ protected:
 
     std::string randomEdit() {
         const std::string id = " -id " + std::to_string(anyLayerId());
-        switch (pick(17)) {
+        switch (pick(20)) {
         case 0:
         case 1: {
             std::string text = "vrdl2Layers -add -n layer" + std::to_string(pick(1000));
@@ -409,6 +497,20 @@ protected:
         }
         case 15:
             return "vrdl2Layers -ws" + id;
+        case 16:
+            return "vrdl2Layers -cme" + flag(" -mlw") + flag(" -mlm") + flag(" -mld") + id;
+        case 17:
+            return "vrdl2Layers" + flag(" -mlw") + flag(" -mlm") + " -md " +
+                   std::to_string(pick(4)) + id;
+        case 18: {
+            // No selection: every vertex is unified.
+            char effect[16];
+            std::snprintf(effect, sizeof(effect), "%.4f", pick(4) == 0 ? 1.0 : uniform());
+            return "vrdl2Tools \"{\\\"tool\\\":\\\"unifyWeights\\\",\\\"target\\\":\\\"" +
+                   skinClusterName + "\\\",\\\"layer\\\":" + std::to_string(anyLayerId()) +
+                   ",\\\"overallEffect\\\":" + effect +
+                   ",\\\"singleClusterMode\\\":" + (pick(2) == 0 ? "true" : "false") + "}\"";
+        }
         default:
             return pick(2) == 0 ? "undo" : "redo";
         }
@@ -448,7 +550,7 @@ TEST_P(LayersCommandRandomTest, SkinClusterFollowsTheTreeThroughEditsUndoAndRedo
     int succeeded = 0;
     for (int step = 0; step < STEPS; ++step) {
         succeeded += run(randomEdit()) ? 1 : 0;
-        ASSERT_TRUE(skinMatchesReferenceMix()) << lastCommands();
+        ASSERT_TRUE(stepIsConsistent()) << lastCommands();
     }
     // Some edits are meant to fail (unknown ids, circular parents, empty clipboard); most
     // must not, or the sequence tests little.
@@ -456,25 +558,26 @@ TEST_P(LayersCommandRandomTest, SkinClusterFollowsTheTreeThroughEditsUndoAndRedo
     // What the sequence left undone is part of its last state.
     while (!redoName().empty()) {
         ASSERT_TRUE(run("redo")) << lastCommands();
-        ASSERT_TRUE(skinMatchesReferenceMix()) << lastCommands();
+        ASSERT_TRUE(stepIsConsistent()) << lastCommands();
     }
     const State last = captureState();
 
     for (int undone = 0; !undoName().empty(); ++undone) {
         ASSERT_LT(undone, 2 * STEPS) << "the undo queue does not empty";
         ASSERT_TRUE(run("undo")) << lastCommands();
-        ASSERT_TRUE(skinMatchesReferenceMix()) << lastCommands();
+        ASSERT_TRUE(stepIsConsistent()) << lastCommands();
     }
     ASSERT_TRUE(sameState(captureState(), first)) << "after undoing everything\n" << lastCommands();
 
     while (!redoName().empty()) {
         ASSERT_TRUE(run("redo")) << lastCommands();
-        ASSERT_TRUE(skinMatchesReferenceMix()) << lastCommands();
+        ASSERT_TRUE(stepIsConsistent()) << lastCommands();
     }
     EXPECT_TRUE(sameState(captureState(), last)) << "after redoing everything\n" << lastCommands();
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LayersCommandRandomTest, ::testing::Values(1u, 2u, 3u, 4u, 5u),
+INSTANTIATE_TEST_SUITE_P(Seeds, LayersCommandRandomTest,
+                         ::testing::Values(1u, 2u, 3u, 4u, 5u, 22u, 40u, 166u),
                          [](const ::testing::TestParamInfo<unsigned int>& info) {
                              return "seed" + std::to_string(info.param);
                          });
@@ -503,6 +606,39 @@ TEST_P(LayersCommandUndoRepros, RedoOfAnAddedLayerMixesAtOnce) {
     ASSERT_TRUE(run("redo"));
     ASSERT_TRUE(run("redo"));
     EXPECT_TRUE(skinMatchesReferenceMix());
+}
+
+// Mirror effects run before the mix; a group's effect mirrored the group's previous mix, so a
+// leaf that became the group's first child did not show.
+TEST_P(LayersCommandUndoRepros, AGroupsMirrorEffectMirrorsItsFreshMix) {
+    ASSERT_TRUE(run("vrdl2Layers -add -n group -fe true"));
+    ASSERT_TRUE(run("vrdl2Layers -cme -mlw true -id 2"));
+    ASSERT_TRUE(run("vrdl2Layers -p 2 -id 1"));
+    EXPECT_TRUE(stepIsConsistent());
+    ASSERT_TRUE(run("undo"));
+    ASSERT_TRUE(run("redo"));
+    EXPECT_TRUE(stepIsConsistent());
+}
+
+// The mix skips a disabled group; what changed in a group below it must be mixed once it is
+// enabled.
+TEST_P(LayersCommandUndoRepros, EditsBelowADisabledGroupShowWhenItIsEnabled) {
+    ASSERT_TRUE(run("vrdl2Layers -add -n group -fe true"));
+    ASSERT_TRUE(run("vrdl2Layers -add -n inner -fe true -p 2"));
+    ASSERT_TRUE(run("vrdl2Layers -p 3 -id 1"));
+    ASSERT_TRUE(run("vrdl2Layers -e -enabled false -id 2"));
+    ASSERT_TRUE(run("vrdl2Layers -w \"" + weightsText(1, 0) + "\" -pt 0 -id 1"));
+    ASSERT_TRUE(run("vrdl2Layers -e -enabled true -id 2"));
+    EXPECT_TRUE(stepIsConsistent());
+}
+
+// A mask released (here by undo) leaves no mirrored mask behind for the mix to use.
+TEST_P(LayersCommandUndoRepros, AReleasedMaskLeavesNoMirroredMask) {
+    ASSERT_TRUE(run("vrdl2Layers -cme -mlm true -id 1"));
+    ASSERT_TRUE(run("vrdl2Layers -w \"" + weightsText(1, -2) + "\" -pt mask -id 1"));
+    ASSERT_TRUE(run("undo"));
+    EXPECT_TRUE(stepIsConsistent());
+    EXPECT_FALSE(manager->getLayerByID(1)->getEffects().getEffectiveMask().isInitialized());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seed, LayersCommandUndoRepros, ::testing::Values(1u));

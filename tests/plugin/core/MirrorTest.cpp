@@ -101,6 +101,11 @@ TEST(MirrorBlendWeight, SeamZoneIsHalfTheWidthAroundThePlane) {
         {false, false, 0.0, 1e-9, 1.0f},
         {true, true, 0.1, 0.05, 1.0f},
         {true, false, 0.0, -3.0, 1.0f},
+        // Widths or positions that are not numbers never give NaN.
+        {false, true, std::nan(""), 0.5, 0.0f},
+        {false, true, std::nan(""), -0.5, 1.0f},
+        {false, true, 0.1, std::nan(""), 0.5f},
+        {false, true, INFINITY, INFINITY, 0.5f},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(Transfer::mirrorBlendWeight(c.flip, c.positiveIsSource, c.width, c.p),

@@ -45,6 +45,18 @@ TEST(NeighbourAssociationInfo, WeighsNeighboursByInverseDistance) {
     EXPECT_NEAR(weights.at(2), 0.25, 1e-6);
 }
 
+// Distances of points far out overflow: the neighbours then share alike, never NaN.
+TEST(NeighbourAssociationInfo, NeighboursOfOverflowingDistancesShareAlike) {
+    MeshArrays arrays = fan();
+    arrays.points[2] = MPoint(0, 1e300, 0);
+    NeighbourAssociationInfo table;
+    table.initialize(makeMesh(arrays));
+    const std::map<unsigned int, double> weights = sorted(table.getVertexNeighbours(0));
+    ASSERT_EQ(weights.size(), 2u);
+    EXPECT_EQ(weights.at(1), 0.5);
+    EXPECT_EQ(weights.at(2), 0.5);
+}
+
 TEST(NeighbourAssociationInfo, NeighboursAreTheVerticesJoinedByAnEdge) {
     // 4 x 2 vertices, quads without diagonals.
     NeighbourAssociationInfo table;

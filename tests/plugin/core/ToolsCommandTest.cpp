@@ -160,8 +160,7 @@ TEST_F(ToolsCommandTest, TheReportNamesTheLineAndTheStatus) {
     const std::size_t lineEnd = rest.find('\n');
     ASSERT_NE(lineEnd, std::string::npos);
     EXPECT_GT(std::stoi(rest.substr(0, lineEnd)), 0);
-    EXPECT_EQ(rest.substr(lineEnd + 1),
-              std::string(MStatus(MS::kFailure).errorString().asChar()) + "\n");
+    EXPECT_EQ(rest.substr(lineEnd + 1), "\"target\": no layer data found for \"nothing\"\n");
 }
 
 TEST_F(ToolsCommandTest, ClosestJointUndoesAndRedoesThroughTheUndoQueue) {

@@ -149,6 +149,12 @@ TEST_F(TransferPasses, InfluenceRowsTakeMappedSourceColumnsBlendedIntoTheInitial
          0.00005f,
          {{0, 0.4f}, {3, 0.6f}}},
         {"blend 0.9995 counts as full", {{1, 1.0f}}, {{0, 1.0f}}, {{1, 1}}, 0.9995f, {{1, 1.0f}}},
+        {"a repeated pair is capped before it is blended",
+         {{0, 1.0f}},
+         {{1, 1.0f}},
+         {{0, 2}, {0, 2}},
+         0.5f,
+         {{1, 0.5f}, {2, 0.5f}}},
         {"a mapped influence the source lacks adds nothing",
          {{0, 1.0f}},
          {},
@@ -175,6 +181,42 @@ TEST_F(TransferPasses, SourceSharesWeighTheirRows) {
         source, destination, destination, associationsOf({{{0, 0.25f}, {1, 0.75f}}}),
         mappingOf({{0, 0}, {1, 1}}), allVertices(1), constantBlend(1.0f), nullptr);
     EXPECT_TRUE(rowsNear(rowOf(destination, 0), {{0, 0.25f}, {1, 0.75f}}));
+}
+
+// A vertex the association left out (its position unusable) keeps its initial values, in
+// both passes.
+TEST_F(TransferPasses, VerticesWithoutSourcesKeepTheirInitialValues) {
+    const InfluenceWeightsMap source = weightsOf({{{0, 1.0f}}, {{0, 1.0f}}});
+    const InfluenceWeightsMap initial = weightsOf({{{1, 0.5f}}, {{1, 0.5f}}});
+    InfluenceWeightsMap destination = weightsOf({{}, {}});
+    const VertexTransferAssociations associations = associationsOf({{{0, 1.0f}}, {}});
+    Transfer::transferInfluenceWeights(source, destination, initial, associations,
+                                       mappingOf({{0, 0}}), allVertices(2), constantBlend(1.0f),
+                                       nullptr);
+    EXPECT_TRUE(rowsNear(rowOf(destination, 0), {{0, 1.0f}}));
+    EXPECT_TRUE(rowsNear(rowOf(destination, 1), {{1, 0.5f}}));
+
+    const SkinLayerWeightList sourceList = listOf({0.8f, 0.8f});
+    const SkinLayerWeightList initialList = listOf({0.2f, 0.2f});
+    SkinLayerWeightList destinationList;
+    Transfer::transferWeightList(sourceList, initialList, destinationList, associations,
+                                 mappingOf({}), allVertices(2), constantBlend(1.0f), nullptr);
+    EXPECT_EQ(valuesOf(destinationList), (std::vector<float>{0.8f, 0.2f}));
+}
+
+// A layer none of whose influences is mapped gives a destination without columns: nothing is
+// written, and nothing stops.
+TEST_F(TransferPasses, AMappingNamingNoSourceInfluenceWritesNothing) {
+    const InfluenceWeightsMap source = weightsOf({{{1, 1.0f}}});
+    InfluenceWeightsMap destination;
+    destination.setNumVerts(1);
+    for (const auto& pairs : std::vector<std::vector<std::pair<unsigned int, unsigned int>>>{
+             {{0, 2}, {2, 0}}, {{0, 0}}, {{5, 0}}}) {
+        Transfer::transferInfluenceWeights(source, destination, destination,
+                                           associationsOf({{{0, 1.0f}}}), mappingOf(pairs),
+                                           allVertices(1), constantBlend(1.0f), nullptr);
+        EXPECT_FALSE(destination.isInitialized());
+    }
 }
 
 TEST_F(TransferPasses, MappingPairsOfMissingSourceInfluencesDoNotAddDestinationColumns) {

@@ -36,9 +36,27 @@ TEST(UnifyWeightsOptions, ReadsOnlyValuesOfTheRightType) {
         rapidjson::Document document;
         document.Parse(c.json);
         UnifyWeightsOptions options;
-        options.read(document);
+        EXPECT_EQ(options.read(document), MS::kSuccess) << c.json;
         EXPECT_EQ(options.overallEffect, c.overallEffect) << c.json;
         EXPECT_EQ(options.singleClusterMode, c.singleClusterMode) << c.json;
+    }
+}
+
+// Beyond 1 the blend overshoots the cluster's distribution, below 0 it moves away from it: rows
+// above 1 or negative weights. Refused however the number is written.
+TEST(UnifyWeightsOptions, RefusesAnEffectOutsideZeroToOne) {
+    for (const char* json :
+         {"{\"overallEffect\": 2.0}", "{\"overallEffect\": 1e308}", "{\"overallEffect\": -1.0}",
+          "{\"overallEffect\": -5}", "{\"overallEffect\": 2}", "{\"overallEffect\": 1.0000001}"}) {
+        rapidjson::Document document;
+        document.Parse(json);
+        UnifyWeightsOptions options;
+        const MStatus status = options.read(document);
+        EXPECT_EQ(status, MS::kInvalidParameter) << json;
+        EXPECT_EQ(std::string(status.errorString().asChar()),
+                  "\"overallEffect\" must be a number from 0 to 1")
+            << json;
+        EXPECT_EQ(options.overallEffect, 1.0) << json;
     }
 }
 

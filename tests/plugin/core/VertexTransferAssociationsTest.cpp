@@ -155,6 +155,32 @@ protected:
     static constexpr int VardelAxisX = 0;
 };
 
+// Vertices beyond 1e15 (destination or source) are left out: no sources, and on the negative
+// side of a mirror plane; every other vertex keeps its association.
+TEST_F(AssociationTest, VerticesWithoutUsablePositionsAreLeftOut) {
+    MeshArrays source = gridPlane(2, 2, 4, 4);
+    source.points[4] = MPoint(1e200, 0, 0);
+    MeshArrays destination = gridPlane(2, 2, 4, 4);
+    destination.points[0] = MPoint(0, -2e15, 0);
+    const VertexTransferAssociations associations = build(source, destination, Transfer::vertexId);
+    for (unsigned int d = 0; d < destination.points.size(); ++d) {
+        const VertexTransferInfo& info = associations.getVertexTransferInfo(d);
+        if (d == 0 || d == 4) {
+            EXPECT_TRUE(info.sources.empty()) << "vertex " << d;
+            continue;
+        }
+        ASSERT_EQ(info.sources.size(), 1u) << "vertex " << d;
+        EXPECT_EQ(info.sources[0].vertexId, d);
+    }
+
+    MeshArrays mesh = gridPlane(2, 2, 4, 4);
+    mesh.points[2] = MPoint(1e16, 0, 0);
+    const VertexTransferAssociations mirrored = mirror(mesh, Transfer::closestPoint);
+    EXPECT_TRUE(mirrored.getVertexTransferInfo(2).sources.empty());
+    EXPECT_EQ(mirrored.getVertexTransferInfo(2).axisPosition, 0.0);
+    EXPECT_FALSE(mirrored.getVertexTransferInfo(2).isPositiveSide());
+}
+
 TEST_F(AssociationTest, ClosestPointTakesTheTriangleUnderTheVertex) {
     // A coarser plane below a finer one: every destination vertex projects straight down.
     const MeshArrays source = gridPlane(2, 2, 4, 4, 0.0);

@@ -210,6 +210,8 @@ TEST_F(LayersCommandTest, LayerWeightsMixIntoTheSkinCluster) {
     // An empty text releases the mask.
     ASSERT_EQ(run("-id 2 -pt mask -w \"\" " + skin), MS::kSuccess);
     EXPECT_TRUE(layerWeights(2, "mask").empty());
+    // A target text that names nothing has no values either.
+    EXPECT_TRUE(layerWeights(2, "nothing").empty());
     EXPECT_NEAR(scene->cylinder.weight(0, 2), 1.0, 1e-6);
 }
 
@@ -229,6 +231,11 @@ TEST_F(LayersCommandTest, RefusedInvocationsSayWhyAndChangeNothing) {
         {"-add", MS::kInvalidParameter, "layer name is required when adding layer"},
         {"-e -id 99 -n x", MS::kInvalidParameter, "target layer is not available"},
         {"-rm -id 99", MS::kInvalidParameter, "target layer is not available"},
+        // A group's influence weights are its children's mix; its mask stays settable.
+        {"-id 1 -pt 0 -w WEIGHTS", MS::kInvalidParameter,
+         "a group's influence weights are the mix of its layers"},
+        {"-ici 1 -icv \"nan,0,0\"", MS::kInvalidParameter, "invalid color value"},
+        {"-ici 1 -icv \"1,-inf,0\"", MS::kInvalidParameter, "invalid color value"},
         // The root holds the mix of the stack: no edit may take it apart or paint it.
         {"-rm -id 0", MS::kInvalidParameter, "target layer is not available"},
         {"-e -id 0 -cpb pasteAdd", MS::kInvalidParameter, "target layer is not available"},
@@ -268,7 +275,6 @@ TEST_F(LayersCommandTest, RefusedInvocationsSayWhyAndChangeNothing) {
         {"-q", MS::kInvalidParameter, "no query flag given"},
         {"-q -la -id 99", MS::kInvalidParameter, "target layer is not available"},
         {"-q -nch", MS::kInvalidParameter, "target layer is not available"},
-        {"-q -w -id 2 -pt nothing", MS::kInvalidParameter, "invalid paint target"},
         {"-cpb copy -pt 2", MS::kInvalidParameter, "target layer is not available"},
         {"-noSuchFlag", MS::kInvalidParameter,
          "initialize arg data: Flag '-noSuchFlag' is not valid for this command"},

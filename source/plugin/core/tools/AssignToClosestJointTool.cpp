@@ -9,7 +9,7 @@ MStatus AssignToClosestJointTool::doIt(const rapidjson::Document& document) {
     MStatus status = requireManager(document);
     if (!status)
         return status;
-    status = requireLayer(document);
+    status = requireWeightsLayer(document);
     if (!status)
         return status;
     std::vector<unsigned int> influences;

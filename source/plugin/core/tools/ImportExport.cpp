@@ -1,5 +1,5 @@
 #include "core/tools/ImportExport.h"
-#include "core/tools/unreadableNumber.h"
+#include "core/tools/exactJsonParse.h"
 
 #include "core/FlushUpdates.h"
 #include "core/JsonSerialization.h"
@@ -17,7 +17,6 @@
 #include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
 
-#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 
 #include <cstring>
@@ -87,12 +86,6 @@ MString influencesResult(const rapidjson::Value& influences) {
     });
 }
 
-std::string parseErrorText(const rapidjson::Document& document) {
-    return std::string("it is no JSON text (") +
-           rapidjson::GetParseError_En(document.GetParseError()) + " at byte " +
-           std::to_string(document.GetErrorOffset()) + ")";
-}
-
 } // namespace
 
 MStatus exportToJsonFile(SkinLayerManager& manager, const std::string& path) {
@@ -129,18 +122,11 @@ MString importJsonFileToReferenceMesh(ReferenceMeshHolder& holder, const std::st
     const int error = readWholeFile(path, text);
     if (error != 0)
         return importFailed(path, std::strerror(error));
-    if (hasUnreadableNumber(text.data(), text.size()))
-        return importFailed(path, "it holds a number beyond 1e" +
-                                      std::to_string(MAX_DECIMAL_EXPONENT) + " or longer than " +
-                                      std::to_string(MAX_NUMBER_LENGTH) + " characters");
     rapidjson::Document document;
-    // Iterative: a file nesting brackets a million deep must not exhaust the stack. Full
-    // precision: the default number reading can miss the written double by a unit in the last
-    // place, and an imported mesh should be the exported one exactly.
-    document.ParseInsitu<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(
-        text.data());
-    if (document.HasParseError())
-        return importFailed(path, parseErrorText(document));
+    // Numbers are read exactly, so that an imported mesh is the exported one.
+    const std::string parseError = parseJsonExactly(text.data(), document);
+    if (!parseError.empty())
+        return importFailed(path, "it is no JSON text (" + parseError + ")");
     const std::string problem = describeLayerFileProblem(document);
     if (!problem.empty())
         return importFailed(path, problem);

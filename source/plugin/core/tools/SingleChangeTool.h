@@ -22,6 +22,9 @@ protected:
     // The layer named by the integer "layer", bound to the change record; a failure is reported
     // on the error stream.
     MStatus requireLayer(const rapidjson::Document& document);
+    // requireLayer for a tool that writes influence weights: a group's are the mix of its
+    // layers, which the next mix would put back, so a group is refused.
+    MStatus requireWeightsLayer(const rapidjson::Document& document);
     // The soft selection on the manager's target mesh.
     void initSelectionWeight();
 

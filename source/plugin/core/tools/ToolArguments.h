@@ -10,9 +10,13 @@
 
 #include <rapidjson/document.h>
 
+#include <string>
 #include <vector>
 
 namespace ToolArguments {
+
+// The invalid-parameter status carrying text, which names the member that was wrong.
+MStatus invalid(const std::string& text);
 
 // The member, or null when the object lacks it (or is no object at all).
 const rapidjson::Value* findMember(const rapidjson::Value& object, const char* key);
@@ -43,5 +47,9 @@ void asInfluencesMapping(const std::vector<unsigned int>& list, Transfer::Influe
 // type (a double only when the number was written as one: 0 is no double, 0.0 is).
 bool readValue(const rapidjson::Value& object, const char* key, double& out);
 bool readValue(const rapidjson::Value& object, const char* key, bool& out);
+
+// readValue for a setting that only means something from 0 to 1: a number outside, written in
+// any form, is refused (an integer inside is ignored, as readValue ignores it).
+MStatus readUnitInterval(const rapidjson::Value& object, const char* key, double& out);
 
 } // namespace ToolArguments

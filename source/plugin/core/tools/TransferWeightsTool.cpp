@@ -6,7 +6,10 @@
 #include "core/SkinLayerManager.h"
 #include "core/tools/ToolArguments.h"
 #include "core/tools/toolsCommand.h"
+#include "core/transfer/InfluencesMappingText.h"
 #include "core/transfer/transfer.h"
+
+#include <string>
 
 TransferWeightsTool::~TransferWeightsTool() = default;
 
@@ -21,29 +24,30 @@ MStatus TransferWeightsTool::doIt(const rapidjson::Document& document) {
         return status;
     // Layers copied into their own manager would be read while they are being added.
     if (source == target)
-        return MS::kInvalidParameter;
+        return ToolArguments::invalid("\"source\" and \"target\" name the same layers");
 
-    std::vector<unsigned int> pairs;
-    status = ToolArguments::asArray<unsigned int>(
-        ToolArguments::findMember(document, "influencesMapping"),
-        [](unsigned int value) { return value; }, pairs);
-    if (!status)
-        return status;
+    const rapidjson::Value* pairs = ToolArguments::findMember(document, "influencesMapping");
     Transfer::InfluencesMapping mapping;
-    ToolArguments::asInfluencesMapping(pairs, mapping);
+    if (pairs == nullptr || !Transfer::influencesMappingFromJson(*pairs, mapping))
+        return ToolArguments::invalid(
+            "\"influencesMapping\" must be an array of influence indices, in pairs");
     if (!mapping.isInitialized())
-        return MS::kInvalidParameter;
+        return ToolArguments::invalid("\"influencesMapping\" holds no pair");
     // A destination influence the target's skin cluster lacks would take weight that no
     // influence of the skin receives.
+    unsigned int missing = 0;
     bool destinationsExist = true;
     if (target->hasSkinCluster())
         mapping.forEach([&](unsigned int, unsigned int destination) {
-            destinationsExist =
-                destinationsExist && SkinLayerChanges::skinClusterHasLogicalInfluence(
-                                         target->getSkinCluster(), destination);
+            if (destinationsExist && !SkinLayerChanges::skinClusterHasLogicalInfluence(
+                                         target->getSkinCluster(), destination)) {
+                destinationsExist = false;
+                missing = destination;
+            }
         });
     if (!destinationsExist)
-        return MS::kInvalidParameter;
+        return ToolArguments::invalid("\"influencesMapping\": the target has no influence " +
+                                      std::to_string(missing));
 
     targetManager = target;
     return Transfer::transferLayers(*source, *target, Transfer::closestPoint, mapping,

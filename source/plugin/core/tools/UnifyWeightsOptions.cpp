@@ -2,7 +2,11 @@
 
 #include "core/tools/ToolArguments.h"
 
-void UnifyWeightsOptions::read(const rapidjson::Value& document) {
-    ToolArguments::readValue(document, "overallEffect", overallEffect);
+MStatus UnifyWeightsOptions::read(const rapidjson::Value& document) {
+    const MStatus status =
+        ToolArguments::readUnitInterval(document, "overallEffect", overallEffect);
+    if (!status)
+        return status;
     ToolArguments::readValue(document, "singleClusterMode", singleClusterMode);
+    return MS::kSuccess;
 }

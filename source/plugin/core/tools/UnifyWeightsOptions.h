@@ -2,6 +2,8 @@
 
 // Settings of one unify run, read from the tool's JSON object.
 
+#include <maya/MStatus.h>
+
 #include <rapidjson/document.h>
 
 struct UnifyWeightsOptions {
@@ -11,6 +13,8 @@ struct UnifyWeightsOptions {
     bool singleClusterMode = false;
 
     // Members missing or of another type keep the defaults; "overallEffect" counts only when
-    // written as a double.
-    void read(const rapidjson::Value& document);
+    // written as a double. An "overallEffect" outside [0, 1] is refused: beyond 1 the blend
+    // overshoots the cluster's distribution and below 0 it moves away from it, both giving
+    // rows above 1 or negative weights.
+    MStatus read(const rapidjson::Value& document);
 };

@@ -7,11 +7,13 @@ MStatus UnifyWeightsTool::doIt(const rapidjson::Document& document) {
     MStatus status = requireManager(document);
     if (!status)
         return status;
-    status = requireLayer(document);
+    status = requireWeightsLayer(document);
     if (!status)
         return status;
     UnifyWeightsOptions options;
-    options.read(document);
+    status = options.read(document);
+    if (!status)
+        return status;
     initSelectionWeight();
     return unifyWeights(*layer, change, selectionWeight, options);
 }

@@ -8,10 +8,12 @@
 #include "core/SkinLayerManager.h"
 #include "core/threading2.h"
 #include "core/tools/InfluenceSegment.h"
+#include "core/tools/ToolArguments.h"
 
 #include <maya/MFnMesh.h>
 
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -64,11 +66,12 @@ void assignVertices(const VertexSubrange& subrange, CalcWeightsData& data) {
 
 MStatus checkInfluences(SkinClusterInfo& info, const std::vector<unsigned int>& influences) {
     if (influences.empty())
-        return MS::kInvalidParameter;
+        return ToolArguments::invalid("\"influences\" names no influence");
     // An index the skin cluster does not have would also size the layer's lookup table to it.
     for (const unsigned int influence : influences) {
         if (info.getInfluenceByLogicalId(influence) == nullptr)
-            return MS::kInvalidParameter;
+            return ToolArguments::invalid("\"influences\": the skin cluster has no influence " +
+                                          std::to_string(influence));
     }
     return MS::kSuccess;
 }
@@ -80,7 +83,7 @@ MStatus assignToClosestJoint(SkinLayer& layer, LayerWeightsChange& change,
                              const SelectionWeight& selection) {
     SkinLayerManager& manager = layer.getManager();
     if (!manager.hasSkinCluster())
-        return MS::kFailure;
+        return MStatus(MS::kFailure, "\"target\" has no skin cluster to take joints from");
     SkinClusterInfo info(manager.getSkinCluster());
     MStatus status = checkInfluences(info, influences);
     if (!status)
@@ -95,7 +98,7 @@ MStatus assignToClosestJoint(SkinLayer& layer, LayerWeightsChange& change,
     InfluenceWeightsMap& weights = layer.influenceWeightList;
     const unsigned int vertexCount = weights.getNumVerts();
     if (vertexCount == 0 || static_cast<unsigned int>(mesh.numVertices()) < vertexCount)
-        return MS::kFailure;
+        return MStatus(MS::kFailure, "\"layer\" has no rows for the target's vertices");
 
     FlushUpdates scope(manager);
     VertexRange range;

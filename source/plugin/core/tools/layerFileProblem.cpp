@@ -1,6 +1,7 @@
 #include "core/tools/layerFileProblem.h"
 
 #include "core/JsonSerialization.h"
+#include "core/transfer/usablePosition.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -25,6 +26,8 @@ std::string checkPositions(const rapidjson::Value& positions) {
     for (const rapidjson::Value& element : positions.GetArray()) {
         if (!element.IsNumber())
             return "\"vertPositions\" holds a value that is no number";
+        if (!Transfer::isUsableCoordinate(element.GetDouble()))
+            return "\"vertPositions\" holds a coordinate beyond 1e15";
     }
     if (positions.Size() % 3 != 0)
         return "the number of \"vertPositions\" values is no multiple of 3";
@@ -32,6 +35,10 @@ std::string checkPositions(const rapidjson::Value& positions) {
 }
 
 std::string checkTriangles(const rapidjson::Value& triangles, unsigned int vertexCount) {
+    // A mesh without triangles has no surface to find closest points on: a transfer from it
+    // would leave every vertex without weights.
+    if (triangles.Empty())
+        return "its mesh has no triangles";
     for (const rapidjson::Value& element : triangles.GetArray()) {
         if (!element.IsInt() || element.GetInt() < 0)
             return "\"triangles\" holds a value that is no vertex index";

@@ -40,10 +40,10 @@ MStatus parseArgument(const MArgList& args, rapidjson::Document& document) {
     MStatus status;
     const MString text = args.asString(0, &status);
     if (!status)
-        return MS::kInvalidParameter;
+        return ToolArguments::invalid("the argument must be one JSON object naming a tool");
     document.Parse<PARSE_FLAGS>(text.asChar(), text.length());
     if (document.HasParseError() || !document.IsObject())
-        return MS::kInvalidParameter;
+        return ToolArguments::invalid("the argument is no JSON object");
     return MS::kSuccess;
 }
 
@@ -80,24 +80,28 @@ MStatus reportApiError(const MStatus& status, int line) {
     return status;
 }
 
-MStatus requireManager(const rapidjson::Value* value, SkinLayerManager*& out) {
+MStatus requireManager(const rapidjson::Value& document, const char* key, SkinLayerManager*& out) {
     out = nullptr;
+    const rapidjson::Value* value = ToolArguments::findMember(document, key);
+    const std::string member = std::string("\"") + key + "\"";
     if (value == nullptr || !value->IsString())
-        return MS::kInvalidParameter;
+        return ToolArguments::invalid(member + " must name a skinned mesh or its skin cluster");
     const char* name = value->GetString();
+    const std::string noLayers = member + ": no layer data found for \"" + name + "\"";
     // A name with a NUL inside names no node; the host would only see its first part.
     if (std::strlen(name) != value->GetStringLength())
-        return MS::kFailure;
+        return MStatus(MS::kFailure, MString(noLayers.c_str()));
     if (std::strcmp(name, ReferenceMeshHolder::REFERENCE_MESH_NAME) == 0)
         out = referenceMeshManager();
     else
         out = managerOfNode(MString(name));
-    return out == nullptr ? MStatus(MS::kFailure) : MStatus(MS::kSuccess);
+    return out == nullptr ? MStatus(MS::kFailure, MString(noLayers.c_str()))
+                          : MStatus(MS::kSuccess);
 }
 
 MStatus requireManagerMember(const rapidjson::Value& document, const char* key,
                              SkinLayerManager*& out) {
-    RETURN_REPORTED_ON_FAILURE(requireManager(ToolArguments::findMember(document, key), out));
+    RETURN_REPORTED_ON_FAILURE(requireManager(document, key, out));
     return MS::kSuccess;
 }
 
@@ -108,12 +112,27 @@ MStatus SingleChangeTool::requireManager(const rapidjson::Document& document) {
 MStatus SingleChangeTool::requireLayer(const rapidjson::Document& document) {
     VRDL2_ASSERT(manager != nullptr);
     const rapidjson::Value* id = ToolArguments::findMember(document, "layer");
-    layer = id != nullptr && id->IsInt() ? manager->getLayerByID(id->GetInt()) : nullptr;
+    layer = nullptr;
+    if (id == nullptr || !id->IsInt())
+        RETURN_REPORTED_ON_FAILURE(ToolArguments::invalid("\"layer\" must be a layer id"));
+    layer = manager->getLayerByID(id->GetInt());
     // The root holds the mix of the whole stack; the next mix would overwrite a tool's result.
     if (layer == manager->getRootLayer())
         layer = nullptr;
-    RETURN_REPORTED_ON_FAILURE(layer == nullptr ? MS::kInvalidParameter : MS::kSuccess);
+    if (layer == nullptr)
+        RETURN_REPORTED_ON_FAILURE(ToolArguments::invalid("\"layer\": no layer has the id " +
+                                                          std::to_string(id->GetInt())));
     change.setLayer(*layer);
+    return MS::kSuccess;
+}
+
+MStatus SingleChangeTool::requireWeightsLayer(const rapidjson::Document& document) {
+    const MStatus status = requireLayer(document);
+    if (!status)
+        return status;
+    if (!layer->getChildren().empty())
+        RETURN_REPORTED_ON_FAILURE(ToolArguments::invalid(
+            "\"layer\": a group's influence weights are the mix of its layers"));
     return MS::kSuccess;
 }
 
@@ -136,6 +155,8 @@ MStatus ToolsCommand::doIt(const MArgList& args) {
     if (!parsed)
         return parsed;
     const std::string name = memberString(document, "tool");
+    if (name.empty())
+        return ToolArguments::invalid("\"tool\" must name a tool");
     if (name == "closestJoint")
         return runTool(std::make_unique<AssignToClosestJointTool>(), document);
     if (name == "unifyWeights")
@@ -144,12 +165,12 @@ MStatus ToolsCommand::doIt(const MArgList& args) {
         return runTool(std::make_unique<TransferWeightsTool>(), document);
     // Flooding needs the brush's paint modes; until they are here it is refused.
     if (name == "floodWeights")
-        return MS::kInvalidParameter;
+        return ToolArguments::invalid("\"tool\": floodWeights is not available");
     if (name == "exportJsonFile")
         return exportJsonFile(document);
     if (name == "importJsonFile")
         return importJsonFile(document);
-    return MS::kInvalidParameter;
+    return ToolArguments::invalid("\"tool\": there is no tool \"" + name + "\"");
 }
 
 MStatus ToolsCommand::runTool(std::unique_ptr<SingleTool> created,
@@ -164,24 +185,20 @@ MStatus ToolsCommand::runTool(std::unique_ptr<SingleTool> created,
 
 MStatus ToolsCommand::exportJsonFile(const rapidjson::Document& document) {
     SkinLayerManager* manager = nullptr;
-    RETURN_REPORTED_ON_FAILURE(
-        requireManager(ToolArguments::findMember(document, "target"), manager));
+    RETURN_REPORTED_ON_FAILURE(requireManager(document, "target", manager));
     const rapidjson::Value* file = ToolArguments::findMember(document, "file");
-    if (file != nullptr && !file->IsString())
-        return MS::kInvalidParameter;
     const std::string path = memberString(document, "file");
-    if (path.empty() || path.size() != std::strlen(path.c_str()))
-        return MS::kInvalidParameter;
+    if ((file != nullptr && !file->IsString()) || path.empty() ||
+        path.size() != std::strlen(path.c_str()))
+        return ToolArguments::invalid("\"file\" must be a file path");
     return ImportExport::exportToJsonFile(*manager, path);
 }
 
 MStatus ToolsCommand::importJsonFile(const rapidjson::Document& document) {
     const rapidjson::Value* file = ToolArguments::findMember(document, "file");
-    if (file == nullptr || !file->IsString())
-        return MS::kInvalidParameter;
     const std::string path = memberString(document, "file");
-    if (path.size() != std::strlen(path.c_str()))
-        return MS::kInvalidParameter;
+    if (file == nullptr || !file->IsString() || path.size() != std::strlen(path.c_str()))
+        return ToolArguments::invalid("\"file\" must be a file path");
     if (ReferenceMeshHolder::instance == nullptr)
         return MS::kFailure;
     setResult(ImportExport::importJsonFileToReferenceMesh(*ReferenceMeshHolder::instance, path));

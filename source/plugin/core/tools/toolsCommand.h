@@ -41,10 +41,10 @@ private:
     std::unique_ptr<SingleTool> tool;
 };
 
-// The manager of the host node named by the value (a skinned mesh, its shape or skin cluster),
-// or of the reference mesh for "-reference-mesh-". A value that is not a string is an invalid
-// parameter; a name without a manager is a failure.
-MStatus requireManager(const rapidjson::Value* value, SkinLayerManager*& out);
+// The manager of the host node named by the document's member key (a skinned mesh, its shape or
+// skin cluster), or of the reference mesh for "-reference-mesh-". A value that is not a string
+// is an invalid parameter; a name without a manager is a failure. Both name the member.
+MStatus requireManager(const rapidjson::Value& document, const char* key, SkinLayerManager*& out);
 
 // requireManager on the object's member key; a failure is reported on the error stream (see
 // reportApiError) before it is returned.

@@ -3,6 +3,8 @@
 #include <maya/MFnMesh.h>
 #include <maya/MIntArray.h>
 
+#include <cmath>
+
 namespace {
 // Keeps coincident neighbours finite.
 constexpr double DISTANCE_OFFSET = 1e-6;
@@ -75,6 +77,9 @@ void NeighbourAssociationInfo::computeNeighbours(unsigned int vertex,
         weights[entry.first] = value;
         sum += value;
     }
+    // Distances of points too far out overflow; their neighbours then share alike rather
+    // than hand NaN to the flood.
+    const bool usable = std::isfinite(sum) && sum > 0.0;
     for (auto& entry : weights)
-        entry.second /= sum;
+        entry.second = usable ? entry.second / sum : 1.0 / static_cast<double>(weights.size());
 }

@@ -1,6 +1,7 @@
 #include "core/transfer/ReferenceMeshHolder.h"
 
 #include "core/StatusException.h"
+#include "core/transfer/usablePosition.h"
 
 #include <maya/MFnMesh.h>
 #include <maya/MFnMeshData.h>
@@ -21,8 +22,17 @@ void reportApiError(int line, const MStatus& status) {
 
 #define REPORT_API_ERROR(status) reportApiError(__LINE__, (status))
 
+// A mesh without triangles has no surface to transfer from.
 bool lengthsAreTriples(const MDoubleArray& vertices, const MIntArray& triangles) {
-    return vertices.length() % 3 == 0 && triangles.length() % 3 == 0;
+    return vertices.length() % 3 == 0 && triangles.length() % 3 == 0 && triangles.length() > 0;
+}
+
+bool coordinatesAreUsable(const MDoubleArray& vertices) {
+    for (unsigned int i = 0; i < vertices.length(); ++i) {
+        if (!Transfer::isUsableCoordinate(vertices[i]))
+            return false;
+    }
+    return true;
 }
 
 // Indices come from files; one naming a missing vertex would make a mesh the host cannot draw
@@ -51,7 +61,7 @@ void ReferenceMeshHolder::destroyInstance() {
 }
 
 MStatus ReferenceMeshHolder::setMesh(const MDoubleArray& vertices, const MIntArray& triangles) {
-    if (!lengthsAreTriples(vertices, triangles))
+    if (!lengthsAreTriples(vertices, triangles) || !coordinatesAreUsable(vertices))
         return MS::kInvalidParameter;
     const unsigned int vertexCount = vertices.length() / 3;
     const unsigned int triangleCount = triangles.length() / 3;

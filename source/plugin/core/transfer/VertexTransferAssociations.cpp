@@ -3,18 +3,23 @@
 #include "core/assertions.h"
 #include "core/threading.h"
 #include "core/transfer/UvFaceIndex.h"
+#include "core/transfer/usablePosition.h"
 #include "core/vertexrange.h"
 
 #include <maya/MFnMesh.h>
+#include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
 #include <maya/MItMeshPolygon.h>
 #include <maya/MMeshIntersector.h>
 #include <maya/MPointArray.h>
 #include <maya/MPointOnMesh.h>
+#include <maya/MString.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Transfer {
@@ -28,6 +33,8 @@ constexpr double DEGENERATE_COORDINATE = 0.3333;
 // A UV point inside a triangle has coordinates summing to 1 (up to rounding); outside, the
 // unsigned areas sum to more.
 constexpr double INSIDE_TOLERANCE = 1e-6;
+// Source shares summing above this are scaled back to 1.
+constexpr double MAX_SHARE_SUM = 1.0001;
 
 // Shared, read-only record of one build, handed to every task.
 struct TaskData {
@@ -50,6 +57,11 @@ struct TaskData {
     // (the slice starting at i * taskVertexCount) uses entry i only.
     std::vector<std::unique_ptr<MItMeshPolygon>> sourceFaces;
     unsigned int taskVertexCount = 1;
+    // Per source vertex, after the source transform: whether its position is usable.
+    std::vector<char> usableSource;
+    // Per destination vertex: left out for want of usable positions. Each task sets the
+    // entries of its own vertices only.
+    mutable std::vector<char> leftOut;
 };
 
 // The x axis stands for the undefined axis too.
@@ -97,23 +109,55 @@ public:
 
     void associate(unsigned int vertex) {
         VertexTransferInfo& info = data.associations->getVertexTransferInfo(vertex);
+        info.sources.clear();
         MPoint point = data.destinationPoints[vertex] * *data.destinationTransform;
+        if (!isUsablePosition(point)) {
+            info.axisPosition = 0.0;
+            data.leftOut[vertex] = 1;
+            return;
+        }
         if (data.mirror) {
             const unsigned int c = mirrorCoordinate(data.axis);
             info.axisPosition = point[c];
             point[c] = -point[c];
         }
-        info.sources.clear();
-        if (data.mode == vertexId && vertex < data.sourceVertexCount) {
-            info.sources.push_back(VertexWeight{vertex, 1.0F});
-            return;
+        findSources(vertex, point, info.sources);
+        if (!sharesAreUsable(info.sources)) {
+            info.sources.clear();
+            data.leftOut[vertex] = 1;
         }
-        if (data.mode == uvSpace && uvSources(vertex, info.sources))
-            return;
-        closestPointSources(point, info.sources);
     }
 
 private:
+    void findSources(unsigned int vertex, const MPoint& point, std::vector<VertexWeight>& sources) {
+        if (data.mode == vertexId && vertex < data.sourceVertexCount) {
+            sources.push_back(VertexWeight{vertex, 1.0F});
+            return;
+        }
+        if (data.mode == uvSpace && uvSources(vertex, sources))
+            return;
+        closestPointSources(point, sources);
+    }
+
+    // Sources must be usable vertices of the source with finite shares. Shares of a point on
+    // a triangle sum to 1; rounding on slivers can push them past it, so a sum clearly above 1
+    // is scaled back (the passes rely on shares in [0, 1]); ordinary rounding is kept.
+    bool sharesAreUsable(std::vector<VertexWeight>& sources) const {
+        double sum = 0.0;
+        for (VertexWeight& source : sources) {
+            if (source.vertexId >= data.usableSource.size() ||
+                data.usableSource[source.vertexId] == 0 || !std::isfinite(source.weight))
+                return false;
+            source.weight = std::max(source.weight, 0.0F);
+            sum += source.weight;
+        }
+        if (sum > MAX_SHARE_SUM) {
+            for (VertexWeight& source : sources)
+                source.weight = static_cast<float>(source.weight / sum);
+        }
+        return true;
+    }
+
     bool uvSources(unsigned int vertex, std::vector<VertexWeight>& sources) {
         float2 uv = {data.destinationUvs[2 * vertex], data.destinationUvs[2 * vertex + 1]};
         if (std::isnan(uv[0]) || std::isnan(uv[1]))
@@ -194,6 +238,13 @@ MStatus prepareSource(TaskData& data, const MObject& sourceMesh, const MMatrix& 
     data.sourceVertexCount = static_cast<unsigned int>(source.numVertices(&status));
     if (!status)
         return status;
+    MPointArray sourcePoints;
+    status = source.getPoints(sourcePoints, MSpace::kObject);
+    if (!status)
+        return status;
+    data.usableSource.assign(sourcePoints.length(), 0);
+    for (unsigned int v = 0; v < sourcePoints.length(); ++v)
+        data.usableSource[v] = isUsablePosition(sourcePoints[v] * sourceTransform) ? 1 : 0;
     status = data.intersector.create(data.sourceMesh, sourceTransform);
     if (!status)
         return status;
@@ -215,6 +266,19 @@ MStatus prepareDestination(TaskData& data, const MObject& destinationMesh) {
     if (data.mode == uvSpace)
         readDestinationUvs(data);
     return MS::kSuccess;
+}
+
+// One warning per build, however many vertices were left out.
+void warnAboutLeftOutVertices(const std::vector<char>& leftOut) {
+    const auto count = std::count(leftOut.begin(), leftOut.end(), 1);
+    if (count == 0)
+        return;
+    const std::string text =
+        "Vardel: " + std::to_string(count) +
+        " vertices were left out: their positions, or those of the vertices they would take "
+        "weights from, are not finite or lie beyond 1e15 (a mirror leaves their weights as "
+        "they are, a transfer gives them none)";
+    MGlobal::displayWarning(MString(text.c_str()));
 }
 
 } // namespace
@@ -264,10 +328,13 @@ MStatus VertexTransferAssociations::initVertexTransferFrom(const MObject& source
     data.mirror = mirror;
     data.axis = axis;
 
+    data.leftOut.assign(size(), 0);
+
     VertexRange all;
     all.setToAllVerts(size());
     data.taskVertexCount = ParallelVertexRange::calcTaskVertexCount(all);
     ParallelVertexRange::run(&associateSlice, all, &data);
+    warnAboutLeftOutVertices(data.leftOut);
 
     if (mirror)
         buildReverseLists();

@@ -7,6 +7,7 @@
 #include "core/vertexrange.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Transfer {
 
@@ -43,10 +44,14 @@ float mirrorBlendWeight(bool flip, bool positiveIsSource, double width, double p
     if (flip)
         return 1.0f;
     double e = 0.0;
-    if (width != 0.0)
+    // A width that is not a number (from a damaged scene, say) seams like width 0 instead of
+    // handing NaN to the passes.
+    if (width != 0.0 && !std::isnan(width))
         e = std::clamp(0.5 + 2.0 * p / width, 0.0, 1.0);
     else
         e = p > 0.0 ? 1.0 : 0.0;
+    if (std::isnan(e))
+        e = 0.5;
     return static_cast<float>(positiveIsSource ? 1.0 - e : e);
 }
 

@@ -131,7 +131,9 @@ void transferVertexWeights(const WeightsTransferData& transferData, unsigned int
                            float* scratch) {
     const InfluenceWeightsMap& destination = *transferData.destination;
     VRDL2_ASSERT(destination.vertexWeightSum(vertexId) <= 1.0 + SMALL_NUMBER_LAMBDA);
-    const float b = transferData.blendOf(vertexId);
+    const VertexTransferInfo& info = transferData.associations->getVertexTransferInfo(vertexId);
+    // A vertex the association left out (no usable position) keeps its initial values.
+    const float b = info.sources.empty() ? 0.0f : transferData.blendOf(vertexId);
     checkBlendable(b);
     const bool full = b > FULL_BLEND;
     if (!full && transferData.initialWeights != transferData.destination &&
@@ -140,12 +142,16 @@ void transferVertexWeights(const WeightsTransferData& transferData, unsigned int
     if (b < NO_BLEND)
         return;
 
-    const VertexTransferInfo& info = transferData.associations->getVertexTransferInfo(vertexId);
     const unsigned int columns = destination.getNumInfluences();
     float* row = transferData.destination->getVertWeights(vertexId);
     float* target = full ? row : scratch;
     std::fill(target, target + columns, 0.0f);
     sumSources(transferData, info, target);
+    // Mapping pairs that share a destination column add up, so the transferred row can sum
+    // above 1 whatever the rows it was read from: capped before it is blended. Rows within the
+    // rounding tolerance are left as they are.
+    if (!Normalization::isNormalized(Normalization::rowSum(target, columns)))
+        Normalization::capWeightsToMaxValue(target, columns, 1.0f);
     if (!full)
         blendAdd(row, scratch, columns, b);
     Normalization::capWeightsToMaxValue(row, columns, 1.0f);
@@ -224,7 +230,8 @@ void transferWeightListTask(const VertexSubrange& subrange, const ListTransferDa
             checkBlendable(vmiVert->weight);
             m += transferData.sourceWeights.getVertWeight(vmiVert->vertexId) * vmiVert->weight;
         }
-        const float b = (*transferData.blend)(info);
+        // A vertex the association left out (no usable position) keeps its initial value.
+        const float b = info.sources.empty() ? 0.0f : (*transferData.blend)(info);
         checkBlendable(b);
         destination[vertexId] = initial != nullptr ? initial[vertexId] : 0.0f;
         checkBlendable(m);
@@ -340,6 +347,10 @@ void transferInfluenceWeights(const InfluenceWeightsMap& source, InfluenceWeight
                                                   transferData.initialToDestination);
     calcPhysicalInfluencesMappings_byTransferInfo(source, destination, mapping,
                                                   transferData.sourceToDestination);
+    // No column to write: the destination had none and the mapping names none of the
+    // source's influences (a layer whose influences all map elsewhere, or nowhere).
+    if (!destination.isInitialized())
+        return;
     VRDL2_ASSERT(transferData.initialWeights != nullptr);
     VRDL2_ASSERT(transferData.initialWeights->getNumVerts() ==
                  transferData.destination->getNumVerts());

@@ -66,13 +66,27 @@ bool canMirror(LocalMirrorConfiguration& configuration) {
     return configuration.vertexMapping.isInitialized();
 }
 
-// The mirrored lists follow the layer's own; a list the layer does not have stays absent, so
-// the mixer sees no mask (or no blend weights) there either.
+// Empties a mirrored map, keeping the parent the mixer adds it into.
+void releaseWeights(InfluenceWeightsMap& weights) {
+    InfluenceWeightsMap* parent = weights.getParentMap();
+    weights = InfluenceWeightsMap();
+    weights.setParentMap(parent);
+}
+
+// The mirrored parts follow the layer's own; a part the layer does not have (any more: a mask
+// released, weights undone to none) is absent from the mirrored data too, so the mixer sees no
+// mask, blend weights or weights there either instead of an earlier mirror's.
 void sizeMirroredData(const SkinLayer& layer, LayerWeightData& mirrored) {
     if (layer.mask.isInitialized())
         mirrored.mask.resize(layer.mask.getSize(), 0.0f);
+    else if (mirrored.mask.isInitialized())
+        mirrored.mask.release();
     if (layer.dqWeights.isInitialized())
         mirrored.dqWeights.resize(layer.dqWeights.getSize(), 0.0f);
+    else if (mirrored.dqWeights.isInitialized())
+        mirrored.dqWeights.release();
+    if (!layer.influenceWeightList.isInitialized() && mirrored.influenceWeightList.isInitialized())
+        releaseWeights(mirrored.influenceWeightList);
     if (mirrored.influenceWeightList.getNumVerts() == 0)
         mirrored.influenceWeightList.setNumVerts(layer.influenceWeightList.getNumVerts());
 }
