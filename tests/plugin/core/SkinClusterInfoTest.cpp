@@ -245,6 +245,8 @@ TEST_F(SkinClusterTest, WithoutLayerWeightsEveryInfluenceIsWrittenAsZero) {
     setBindWeights(cylinder);
     SkinLayerManager manager;
     attach(manager, cylinder);
+    // A layer that holds no weights: a stack without any layer leaves the skin cluster alone.
+    addLayer(manager, manager.getRootLayer());
     {
         FlushUpdates scope(manager);
         manager.getRootLayer()->wholeLayerChanged(VertexRange::CHANGE_WEIGHTS);
