@@ -1,6 +1,5 @@
-// The per-vertex double array of skin clusters ("blendWeights"): dense where its elements
-// are, so that bulk writes are array stores, but never sized by one far index, which a script
-// or a damaged scene file may give.
+// The per-vertex double array of skin clusters ("blendWeights"): one slot per existing
+// element, never sized by one far index, which a script or a damaged scene file may give.
 
 #include "graphTestTypes.h"
 
@@ -39,32 +38,33 @@ protected:
 
 TEST_F(DenseDoubleArrayStorageTest, FarElementsAreKeptWithoutSizingTheArray) {
     constexpr unsigned int kFar = 4194303;
-    constexpr unsigned int kFarthest = 0xfffffffe; // the last index a plug can have
+    constexpr unsigned int kFarthest = IndexSlots::kMaxIndex; // the last index a file can name
     ASSERT_TRUE(element(kFar).setDouble(0.5));
     ASSERT_TRUE(element(kFarthest).setDouble(0.25));
     ASSERT_TRUE(element(2).setDouble(1.0));
-    EXPECT_LT(storage().denseSize(), 4096u);
+    EXPECT_LT(storage().memoryBytes(), std::size_t(1) << 16);
     EXPECT_EQ(indices(),
               (std::vector<int>{2, static_cast<int>(kFar), static_cast<int>(kFarthest)}));
     EXPECT_EQ(element(kFar).asDouble(), 0.5);
     EXPECT_EQ(element(kFarthest).asDouble(), 0.25);
     EXPECT_EQ(element(kFar + 1).asDouble(), 0.0);
     // Doubling one far index after another cannot grow it either.
-    for (unsigned int index = 8388607; index < (1u << 31); index = 2 * index + 1)
+    for (unsigned int index = 8388607; index <= IndexSlots::kMaxIndex; index = 2 * index + 1)
         ASSERT_TRUE(element(index).setDouble(1.0));
-    EXPECT_LT(storage().denseSize(), 4096u);
+    EXPECT_EQ(element(IndexSlots::kMaxIndex + 1).setDouble(1.0).statusCode(),
+              MS::kInvalidParameter);
+    EXPECT_LT(storage().memoryBytes(), std::size_t(1) << 16);
 }
 
-TEST_F(DenseDoubleArrayStorageTest, ConsecutiveElementsAreDenseAndTakeOverFarOnesTheyReach) {
+TEST_F(DenseDoubleArrayStorageTest, ElementsWrittenInAnyOrderAreAllKept) {
     storage().set(3000, 0.75); // far while the array is nearly empty
     for (unsigned int i = 0; i < 2000; ++i)
         storage().set(i, 0.5);
-    EXPECT_GE(storage().denseSize(), 2000u);
     EXPECT_TRUE(storage().exists(3000));
-    storage().grow(4000);
-    EXPECT_GE(storage().denseSize(), 4000u);
+    EXPECT_FALSE(storage().exists(2500));
     EXPECT_EQ(storage().value(3000), 0.75);
-    EXPECT_EQ(storage().existingIndices().size(), 2001u);
+    EXPECT_EQ(storage().value(1999), 0.5);
+    EXPECT_EQ(storage().existing().size(), 2001u);
 }
 
 TEST_F(DenseDoubleArrayStorageTest, RemovingAndReplacingTheWholeArrayCoverBothParts) {

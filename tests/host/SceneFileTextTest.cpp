@@ -106,12 +106,6 @@ const MalformedText kMalformedTexts[] = {
     {"NaNWeight",
      "createNode skinCluster -n \"s\";\nsetAttr \".wl\" -type \"skinWeights\" 1 0 1 0 1 0 nan;", 3,
      "expected a number, not \"nan\""},
-    // Each far row would let the next one reach twice as far: rows are bounded by the rows
-    // the file lists instead.
-    {"WeightRowsDoubling",
-     "createNode skinCluster -n \"s\";\nsetAttr \".wl[4194303].w[0]\" 1;\n"
-     "setAttr \".wl[8388607].w[0]\" 1;",
-     4, "skin weight rows reach beyond what the node can hold"},
     // Bytes of a damaged file are shown escaped, not echoed to the terminal.
     {"ControlBytes", "createNode transform -n \"a\";\n\x1b[31m\xff\x01;\n", 3,
      "unknown statement \"\\x1b[31m\\xff\\x01\""},
@@ -163,8 +157,8 @@ TEST_F(SceneFileTest, TextAcceptsCommentsBooleansAndElementRanges) {
     EXPECT_EQ(blend.elementByLogicalIndex(4).asDouble(), 0.2);
 }
 
-// Small text must not make the reader or the skin cluster allocate much: skin weight rows are
-// kept with a place for every column up to the last row.
+// Small text must not make the reader or the skin cluster allocate much: the rows and columns
+// a text lists must be there, and rows beyond the indices a file can name are refused.
 TEST_F(SceneFileTest, SkinWeightsAskingForFarMoreThanTheTextHoldsAreRefused) {
     std::string manyColumns = "createNode skinCluster -n \"s\";\nsetAttr \".wl\" -type "
                               "\"skinWeights\" 2000";
@@ -180,7 +174,8 @@ TEST_F(SceneFileTest, SkinWeightsAskingForFarMoreThanTheTextHoldsAreRefused) {
     };
     const Case cases[] = {
         {"rows times columns", manyColumns + rows + ";", "are more than the file holds"},
-        {"one far row", manyColumns + " 1 4000000 0;", "reach beyond what the node can hold"},
+        {"a row beyond the nameable indices", manyColumns + " 1 3000000000 0;",
+         "expected a whole number from 0 to 2147483647"},
     };
     for (const Case& c : cases) {
         writeFile(path("bad.ma"), c.text);
@@ -196,7 +191,7 @@ TEST_F(SceneFileTest, FarArrayElementsRoundTripInBothForms) {
     writeFile(file, "createNode skinCluster -n \"s\";\n"
                     "setAttr \".bw[1]\" 0.5;\n"
                     "setAttr \".bw[4194303]\" 0.25;\n"
-                    "setAttr \".bw[4000000000:4000000001]\" 1 2;\n");
+                    "setAttr \".bw[2000000000:2000000001]\" 1 2;\n");
     for (const SceneFormat format : {SceneFormat::kText, SceneFormat::kBinary}) {
         MString error;
         ASSERT_TRUE(host_scenefile::openScene(file, error)) << error.asChar();
@@ -207,9 +202,9 @@ TEST_F(SceneFileTest, FarArrayElementsRoundTripInBothForms) {
         MIntArray indices;
         blend.getExistingArrayAttributeIndices(indices);
         EXPECT_EQ(std::vector<int>(indices.begin(), indices.end()),
-                  (std::vector<int>{1, 4194303, int(4000000000u), int(4000000001u)}));
+                  (std::vector<int>{1, 4194303, 2000000000, 2000000001}));
         EXPECT_EQ(blend.elementByLogicalIndex(4194303).asDouble(), 0.25);
-        EXPECT_EQ(blend.elementByLogicalIndex(4000000001u).asDouble(), 2.0);
+        EXPECT_EQ(blend.elementByLogicalIndex(2000000001u).asDouble(), 2.0);
     }
 }
 

@@ -423,8 +423,8 @@ TEST_F(SkinClusterTest, WeightCallsRefuseWhatDoesNotFit) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.status.statusCode(), MS::kInvalidParameter) << c.what;
-    // A script cannot make the weight storage allocate without bound.
-    EXPECT_FALSE(weightPlug(skin, 1u << 30, 0).setDouble(1.0));
+    // Rows beyond what index arrays and scene files can name are refused.
+    EXPECT_FALSE(weightPlug(skin, 1u << 31, 0).setDouble(1.0));
 }
 
 TEST_F(SkinClusterTest, RemovingAnInfluenceGivesItsWeightToTheOthersUntilUndone) {

@@ -33,23 +33,6 @@ using host_detail::Value;
 
 namespace {
 
-// Rows beyond what a file lists must stay bounded, as for plug writes: a file cannot make a
-// storage allocate much more than it holds.
-constexpr std::size_t kMinRowLimit = std::size_t(1) << 22;
-// The skin weight storage holds a value for every column of every row up to the last one, so
-// the rows a file may reach are bounded by cells too: a few rows far out with many columns
-// would otherwise ask for gigabytes.
-constexpr std::size_t kMinCellLimit = std::size_t(1) << 24;
-
-std::size_t rowLimit(std::size_t listed) {
-    return std::max(kMinRowLimit, 2 * listed);
-}
-
-bool withinCellLimit(std::size_t rows, std::size_t columns, std::size_t listedRows) {
-    const std::size_t perRow = std::max<std::size_t>(columns, 1);
-    return rows <= std::max(kMinCellLimit / perRow, 2 * listedRows);
-}
-
 class Apply {
 public:
     Apply(const SceneDocument& document, const std::string& path)
@@ -100,7 +83,6 @@ private:
         if (node->name != record.name)
             return fail(record.location,
                         "node name " + quotedText(record.name) + " is taken or not a valid name");
-        weightRowsListed = countWeightRows(*node, record.attributes);
         for (const AttributeRecord* attribute : applicationOrder(node->type, record.attributes)) {
             if (!addAttribute(*node, *attribute))
                 return false;
@@ -147,35 +129,13 @@ private:
             node.storage(path.attr->atLevel(0)->slot));
     }
 
-    // Rows of skin weights the node's records list, element by element or in bulk: what the
-    // rows they may reach are bounded by.
-    static std::size_t countWeightRows(const Node& node,
-                                       const std::vector<AttributeRecord>& records) {
-        std::size_t rows = 0;
-        for (const AttributeRecord& record : records) {
-            ResolvedPlug plug;
-            std::string ignored;
-            if (!resolvePlug(node.type, record.plug, plug, ignored) ||
-                weightStorageOf(node, plug.path) == nullptr)
-                continue;
-            rows += record.kind == AttributeRecord::Kind::kSkinWeights && record.skinWeights
-                        ? record.skinWeights->vertices.size()
-                        : plug.count;
-        }
-        return rows;
-    }
-
-    // A plug into a skin weight row may reach only as far as the rows listed justify: the
-    // storage holds every row up to the last, with a place for each of its columns.
+    // Skin weight rows are kept per existing row, so a far row costs one row; only indices
+    // beyond what scene files can name are refused.
     bool withinWeightRows(const Node& node, const ResolvedPlug& plug) const {
-        const host_detail::SkinWeightStorage* storage = weightStorageOf(node, plug.path);
         const unsigned int row = plug.path.index[0];
-        if (storage == nullptr || row == PlugPath::kNoIndex)
+        if (weightStorageOf(node, plug.path) == nullptr || row == PlugPath::kNoIndex)
             return true;
-        const std::size_t last = std::size_t(row) + plug.count - 1;
-        return last < rowLimit(weightRowsListed) &&
-               withinCellLimit(last + 1, std::max<std::size_t>(storage->stride(), 1),
-                               weightRowsListed);
+        return std::size_t(row) + plug.count - 1 <= host_detail::IndexSlots::kMaxIndex;
     }
 
     bool store(Node& node, const PlugPath& plugPath, const Value& value,
@@ -236,10 +196,12 @@ private:
             return false;
         auto* dense =
             dynamic_cast<host_detail::DenseDoubleArrayStorage*>(&node.writableStorage(attr.slot));
-        if (dense == nullptr)
+        const std::size_t first = plug.path.index[0];
+        // Runs reaching past the nameable indices go element by element, to be refused there.
+        if (dense == nullptr ||
+            first + plug.count > std::size_t(host_detail::IndexSlots::kMaxIndex) + 1)
             return false;
-        // The storage keeps far elements apart from its dense part by itself.
-        const unsigned int first = plug.path.index[0];
+        dense->reserve(static_cast<unsigned int>(dense->existing().size() + plug.count));
         for (unsigned int i = 0; i < plug.count; ++i) {
             host_detail::Numeric n;
             n.v[0] = record.numbers[i];
@@ -339,19 +301,19 @@ private:
             return fail(record.location,
                         "attribute \"" + attr.name + "\" does not hold skin weights");
         const SkinWeightsValue& weights = *record.skinWeights;
-        const std::size_t listed = weights.vertices.size();
-        if (!weights.vertices.empty() &&
-            (weights.vertices.back() >= rowLimit(listed) ||
-             !withinCellLimit(std::size_t(weights.vertices.back()) + 1,
-                              std::max<std::size_t>(weights.columns(), storage->columnCount()),
-                              listed)))
-            return fail(record.location, "skin weight rows reach beyond what the node can hold");
+        // Rows are ascending, so the last is the largest.
+        const auto beyond = [](unsigned int index) {
+            return index > host_detail::IndexSlots::kMaxIndex;
+        };
+        if ((!weights.vertices.empty() && beyond(weights.vertices.back())) ||
+            std::any_of(weights.logicalIndices.begin(), weights.logicalIndices.end(), beyond))
+            return fail(record.location, "skin weight indices reach beyond what the node can hold");
         const unsigned int columns = weights.columns();
         std::vector<unsigned int> storageColumn(columns);
         for (unsigned int c = 0; c < columns; ++c)
             storageColumn[c] = storage->columnFor(weights.logicalIndices[c]);
-        if (!weights.vertices.empty())
-            storage->growRows(weights.vertices.back() + 1);
+        storage->reserveRows(storage->rowCount() +
+                             static_cast<unsigned int>(weights.vertices.size()));
         const bool inOrder = std::all_of(storageColumn.begin(), storageColumn.end(),
                                          [c = 0u](unsigned int s) mutable { return s == c++; });
         for (std::size_t row = 0; row < weights.vertices.size(); ++row)
@@ -417,7 +379,6 @@ private:
     const SceneDocument& document;
     const std::string& path;
     std::string message;
-    std::size_t weightRowsListed = 0; // of the node being added
 };
 
 } // namespace

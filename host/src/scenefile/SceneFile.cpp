@@ -165,9 +165,19 @@ MStatus openScene(const std::string& path, MString& error) {
         error = MString((path + ": cannot be read").c_str());
         return MStatus(MS::kFailure, error);
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string content = buffer.str();
+    // Read in one piece into a string of the file's size: a stream buffer would grow by
+    // copies and then be copied once more, tripling the memory a large scene passes through.
+    const std::uintmax_t size = std::filesystem::file_size(path, ignored);
+    std::string content;
+    if (size != static_cast<std::uintmax_t>(-1) && size <= content.max_size()) {
+        content.resize(static_cast<std::size_t>(size));
+        in.read(content.data(), static_cast<std::streamsize>(content.size()));
+        content.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        error = MString((path + ": cannot be read").c_str());
+        return MStatus(MS::kFailure, error);
+    }
     // A .mb file cut short before its magic is still a binary scene that is cut short.
     const bool binary = formatForPath(path) == SceneFormat::kBinary || isSceneBinary(content);
     const MStatus status = openContent(content, path, binary, error);

@@ -47,7 +47,7 @@ void computeBindWeights(const std::vector<double>& worldPoints,
     std::vector<unsigned int> columns(boneCount);
     for (unsigned int k = 0; k < boneCount; ++k)
         columns[k] = storage.columnFor(k);
-    storage.growRows(vertexCount);
+    storage.reserveRows(vertexCount);
 
     std::vector<double> distance(boneCount);
     std::vector<unsigned int> order(boneCount);

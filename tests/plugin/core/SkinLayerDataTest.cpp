@@ -241,6 +241,32 @@ TEST_F(SkinLayerDataTest, UninitializedListsAndEmptyInfluencesAreNotStored) {
     EXPECT_FALSE(back->influenceWeightList.hasLogicalInfluence(8));
 }
 
+// A thousand layers weighting logical influence 1,048,575 (a scene of a few tens of
+// kilobytes) load with logical-to-physical tables of a few entries each, not a table per
+// layer reaching up to the index.
+TEST_F(SkinLayerDataTest, LayersWeightingAFarInfluenceLoadWithSmallTables) {
+    constexpr unsigned int FAR = 1048575u;
+    constexpr unsigned int LAYERS = 1000;
+    SkinLayerManager saved;
+    saved.setMeshVertCount(2);
+    for (unsigned int k = 0; k < LAYERS; ++k) {
+        SkinLayer* layer = addLayer(saved, saved.getRootLayer(), "far");
+        setRow(layer->influenceWeightList, 0, {{FAR, 1.0f}});
+        setRow(layer->influenceWeightList, 1, {{FAR, 0.5f}});
+    }
+    SkinLayerManager loaded;
+    load(loaded, recordOf(14, payloadOf(saved)));
+    ASSERT_EQ(loaded.getLayers().size(), LAYERS + 1); // and the root
+    std::size_t tableEntries = 0;
+    for (const auto& entry : loaded.getLayers()) {
+        const InfluenceWeightsMap& weights = entry.second->influenceWeightList;
+        if (entry.second.get() != loaded.getRootLayer())
+            ASSERT_TRUE(rowsNear(rowOf(weights, 1), {{FAR, 0.5f}}));
+        tableEntries += weights.getLogicalToPhysical().size();
+    }
+    EXPECT_LT(tableEntries, std::size_t(LAYERS) * 2048);
+}
+
 TEST_F(SkinLayerDataTest, OnlyAnEnabledFieldOfExactlyOneEnables) {
     for (const unsigned char value : {0, 1, 2, 255}) {
         Bytes payload = fromHex(EXAMPLE_HEX);
