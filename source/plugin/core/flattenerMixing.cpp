@@ -5,6 +5,7 @@
 #include "core/assertions.h"
 #include "core/normalization.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace FlattenerMixing {
@@ -86,7 +87,9 @@ void addLayerWeightsToParent(float opacity, const InfluenceWeightsMap& selfWeigh
 
     const bool parentEmpty = !(parentWeightSum > EMPTY_ROW_SUM);
     if (!parentEmpty) {
-        const float scale = (1.0f - weightSum * opacity) / parentWeightSum;
+        // A row counts as normalized up to a sum a little above 1; the room it leaves below
+        // must not turn negative, or the parent's weights would.
+        const float scale = std::max(0.0f, 1.0f - weightSum * opacity) / parentWeightSum;
         if (scale < 1.0f) {
             for (unsigned int i = 0; i < parentColumns; ++i)
                 parentRow[i] *= scale;
