@@ -47,26 +47,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::istringstream in(record);
     check(loaded.readBinary(in, static_cast<unsigned int>(record.size())) == MS::kSuccess);
     SkinLayerManager manager;
-    RetainedLayerData retained;
-    loaded.setValue(&manager, &retained);
+    loaded.setValue(&manager);
 
     SkinLayerData saving;
-    saving.setValue(&manager, &retained);
+    saving.setValue(&manager);
     const std::string saved = saveRecord(saving);
-    if (retained.held) {
+    if (manager.getRetainedData().held) {
         // Refused: nothing applied, and the bytes go back out as they came in.
         check(manager.getLayers().size() == 1);
         check(saved == record || size == 1);
         return 0;
     }
-    // Accepted: what the manager saves loads again into the same payload.
+    // Accepted (values out of range brought into range): what the manager saves loads again,
+    // unchanged, and saves the same bytes again.
     SkinLayerData again;
     std::istringstream savedIn(saved);
     check(again.readBinary(savedIn, static_cast<unsigned int>(saved.size())) == MS::kSuccess);
     SkinLayerManager reloaded;
-    RetainedLayerData reloadRetained;
-    again.setValue(&reloaded, &reloadRetained);
-    check(!reloadRetained.held);
+    again.setValue(&reloaded);
+    check(!reloaded.getRetainedData().held);
     check(reloaded.getLayers().size() == manager.getLayers().size());
+    SkinLayerData savingAgain;
+    savingAgain.setValue(&reloaded);
+    check(saveRecord(savingAgain) == saved);
     return 0;
 }

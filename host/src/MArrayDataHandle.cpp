@@ -4,6 +4,8 @@
 #include "graph/Graph.h"
 #include "graph/HandleState.h"
 
+#include <algorithm>
+
 using host_detail::HandleAccess;
 using host_detail::PlugPath;
 using host_detail::Value;
@@ -42,13 +44,12 @@ unsigned int MArrayDataHandle::elementIndex(MStatus* status) const {
 }
 
 MStatus MArrayDataHandle::jumpToElement(unsigned int logicalIndex) {
-    for (unsigned int i = 0; i < indices.size(); ++i) {
-        if (indices[i] == logicalIndex) {
-            position = i;
-            return MS::kSuccess;
-        }
-    }
-    return MStatus(MS::kInvalidParameter, "no element with that logical index");
+    // The indices are ascending.
+    const auto found = std::lower_bound(indices.begin(), indices.end(), logicalIndex);
+    if (found == indices.end() || *found != logicalIndex)
+        return MStatus(MS::kInvalidParameter, "no element with that logical index");
+    position = static_cast<unsigned int>(found - indices.begin());
+    return MS::kSuccess;
 }
 
 MStatus MArrayDataHandle::jumpToArrayElement(unsigned int physicalIndex) {

@@ -36,6 +36,11 @@ MObject createDagInScene(NodeType* type, const std::string& name, Node* parent, 
         report(status, MStatus(MS::kInvalidParameter, "parent cannot have children"));
         return MObject();
     }
+    const MStatus deep = Scene::instance().checkDepthBelow(parent);
+    if (!deep) {
+        report(status, deep);
+        return MObject();
+    }
     MStatus made;
     std::shared_ptr<Node> node = makeNode(*type, &made);
     if (!node) {

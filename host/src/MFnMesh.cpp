@@ -4,21 +4,25 @@
 #include "graph/Node.h"
 #include "mesh/ClosestPointTree.h"
 #include "mesh/MeshDataImpl.h"
+#include "mesh/finitePoints.h"
 #include "nodes/MeshNode.h"
 
 #include <maya/MFnDagNode.h>
 #include <maya/MPlug.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 using host_detail::ClosestPointTree;
+using host_detail::firstNonFinitePoint;
 using host_detail::MeshAttributes;
 using host_detail::MeshDataImpl;
 using host_detail::meshDataOf;
 using host_detail::MeshGeometry;
 using host_detail::MeshTopology;
 using host_detail::MeshUVs;
+using host_detail::nonFinitePointMessage;
 
 namespace {
 
@@ -130,6 +134,8 @@ MStatus buildGeometry(int numVertices, int numPolygons, std::vector<double> poin
         points.size() < 3 * static_cast<std::size_t>(numVertices))
         return MStatus(MS::kInvalidParameter, "vertex or polygon counts do not match the arrays");
     points.resize(3 * static_cast<std::size_t>(numVertices));
+    if (firstNonFinitePoint(points))
+        return MStatus(MS::kInvalidParameter, nonFinitePointMessage(points).c_str());
     std::shared_ptr<const MeshTopology> topology;
     const MStatus status = MeshTopology::build(static_cast<unsigned int>(numVertices),
                                                toVector(counts), toVector(connects), topology);
@@ -294,14 +300,18 @@ MStatus MFnMesh::setPoints(const MPointArray& vertexArray, MSpace::Space space) 
     return editMesh(obj, [&](MeshGeometry& mesh) -> MStatus {
         if (vertexArray.length() != mesh.vertexCount())
             return MStatus(MS::kInvalidParameter, "one position per vertex is needed");
-        double* points = mesh.mutablePoints();
+        // Converted and checked first: a refused array leaves the mesh as it was.
+        std::vector<double> converted(3 * std::size_t(vertexArray.length()));
         for (unsigned int i = 0; i < vertexArray.length(); ++i) {
             MPoint p = vertexArray[i] * toObject;
             p.cartesianize();
-            points[3 * i] = p.x;
-            points[3 * i + 1] = p.y;
-            points[3 * i + 2] = p.z;
+            converted[3 * i] = p.x;
+            converted[3 * i + 1] = p.y;
+            converted[3 * i + 2] = p.z;
         }
+        if (firstNonFinitePoint(converted))
+            return MStatus(MS::kInvalidParameter, nonFinitePointMessage(converted).c_str());
+        std::copy(converted.begin(), converted.end(), mesh.mutablePoints());
         return MS::kSuccess;
     });
 }
@@ -320,6 +330,9 @@ MStatus MFnMesh::setPoint(int vertexId, const MPoint& position, MSpace::Space sp
     return editMesh(obj, [&](MeshGeometry& mesh) -> MStatus {
         if (!validVertex(mesh, vertexId))
             return kBadIndex;
+        const double xyz[3] = {p.x, p.y, p.z};
+        if (firstNonFinitePoint(xyz, 3))
+            return MStatus(MS::kInvalidParameter, nonFinitePointMessage(vertexId, xyz).c_str());
         double* points = mesh.mutablePoints() + 3 * std::size_t(vertexId);
         points[0] = p.x;
         points[1] = p.y;
@@ -537,6 +550,10 @@ MStatus MFnMesh::setUVs(const MFloatArray& uArray, const MFloatArray& vArray,
                         const MString* uvSet) {
     if (uArray.length() != vArray.length())
         return MStatus(MS::kInvalidParameter, "u and v arrays differ in length");
+    const auto finite = [](float x) { return std::isfinite(x); };
+    if (!std::all_of(uArray.begin(), uArray.end(), finite) ||
+        !std::all_of(vArray.begin(), vArray.end(), finite))
+        return MStatus(MS::kInvalidParameter, "a UV is not a finite number");
     return editMesh(obj, [&](MeshGeometry& mesh) -> MStatus {
         if (!namesTheUVSet(uvSet, mesh))
             return kNoUVSet;

@@ -193,7 +193,7 @@ void writeWeights(SkinWeightStorage& storage, const VertexSet& vertices,
     std::vector<unsigned int> columns(k);
     for (std::size_t i = 0; i < k; ++i)
         columns[i] = storage.columnFor(logical[i]);
-    storage.growRows(vertices.bound);
+    storage.reserveRows(storage.rowCount() + vertices.count);
     const unsigned int words = storage.wordsPerRow();
     std::vector<std::uint64_t> mask(words, 0);
     bool identity = k == storage.stride();
@@ -201,26 +201,23 @@ void writeWeights(SkinWeightStorage& storage, const VertexSet& vertices,
         mask[columns[i] / 64] |= std::uint64_t(1) << (columns[i] % 64);
         identity = identity && columns[i] == i;
     }
-    if (identity && vertices.consecutive && vertices.count > 0) {
-        // Rows laid out exactly as the values: one block copy.
-        std::memcpy(storage.rowValues(vertices.vertex(0)), values,
-                    std::size_t(vertices.count) * k * sizeof(double));
-    } else {
-        for (unsigned int j = 0; j < vertices.count; ++j) {
-            double* row = storage.rowValues(vertices.vertex(j));
-            const double* source = values + j * k;
-            for (std::size_t i = 0; i < k; ++i)
-                row[columns[i]] = source[i];
-        }
-    }
     for (unsigned int j = 0; j < vertices.count; ++j) {
         const unsigned int vertex = vertices.vertex(j);
         storage.setRowExists(vertex);
+        double* row = storage.rowValues(vertex);
+        const double* source = values + std::size_t(j) * k;
+        if (identity) {
+            // The row is laid out exactly as the values.
+            std::memcpy(row, source, k * sizeof(double));
+        } else {
+            for (std::size_t i = 0; i < k; ++i)
+                row[columns[i]] = source[i];
+        }
         std::uint64_t* bits = storage.rowBits(vertex);
         for (unsigned int w = 0; w < words; ++w)
             bits[w] |= mask[w];
         if (normalize)
-            normalizeRow(storage.rowValues(vertex), bits, mask.data(), words);
+            normalizeRow(row, bits, mask.data(), words);
     }
 }
 
@@ -366,7 +363,7 @@ MStatus MFnSkinCluster::setBlendWeights(const MDagPath& shape, const MObject& co
     if (weights.length() != target.vertices.count)
         return MStatus(MS::kInvalidParameter, "one blend weight per component vertex is needed");
     host_detail::DenseDoubleArrayStorage& storage = host_detail::blendWeightStorage(*target.node);
-    storage.grow(target.vertices.bound);
+    storage.reserve(target.vertices.count);
     for (unsigned int j = 0; j < target.vertices.count; ++j)
         storage.set(target.vertices.vertex(j), weights[j]);
     host_detail::blendWeightsChanged(*target.node);

@@ -1,5 +1,6 @@
 #include <maya/MGlobal.h>
 
+#include "PrintableText.h"
 #include "commands/CommandEngine.h"
 #include "commands/PythonBridge.h"
 #include "graph/Display.h"
@@ -28,9 +29,9 @@ DisplaySink& currentSink() {
 std::string displayLine(DisplayKind kind, const std::string& text) {
     switch (kind) {
     case DisplayKind::kWarning:
-        return "// Warning: " + text + " //";
+        return "// Warning: " + singleLine(text) + " //";
     case DisplayKind::kError:
-        return "// Error: " + text + " //";
+        return "// Error: " + singleLine(text) + " //";
     case DisplayKind::kInfo:
         break;
     }

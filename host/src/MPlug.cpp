@@ -205,8 +205,9 @@ MPlug MPlug::array(MStatus* status) const {
 
 namespace {
 
-bool arrayIndices(const MPlug& plug, std::vector<unsigned int>& out, MStatus* status) {
-    out.clear();
+// A plug that names an array whose elements can be listed: the whole array, with every index
+// above it given.
+bool isListableArray(const MPlug& plug, MStatus* status) {
     if (!plug.isArray()) {
         report(status, MStatus(MS::kInvalidParameter, "plug is not an array"));
         return false;
@@ -215,7 +216,6 @@ bool arrayIndices(const MPlug& plug, std::vector<unsigned int>& out, MStatus* st
         report(status, MStatus(MS::kInvalidParameter, "plug has no index for an array above it"));
         return false;
     }
-    host_detail::elementIndices(*nodeOf(plug.node()), plug.path(), out);
     report(status, MS::kSuccess);
     return true;
 }
@@ -223,9 +223,9 @@ bool arrayIndices(const MPlug& plug, std::vector<unsigned int>& out, MStatus* st
 } // namespace
 
 unsigned int MPlug::numElements(MStatus* status) const {
-    std::vector<unsigned int> indices;
-    arrayIndices(*this, indices, status);
-    return static_cast<unsigned int>(indices.size());
+    if (!isListableArray(*this, status))
+        return 0;
+    return nodeOf(nodeObject)->storedElementCount(plugPath);
 }
 
 unsigned int MPlug::evaluateNumElements(MStatus* status) const {
@@ -242,7 +242,8 @@ unsigned int MPlug::evaluateNumElements(MStatus* status) const {
 
 unsigned int MPlug::getExistingArrayAttributeIndices(MIntArray& indices, MStatus* status) const {
     std::vector<unsigned int> found;
-    arrayIndices(*this, found, status);
+    if (isListableArray(*this, status))
+        host_detail::elementIndices(*nodeOf(nodeObject), plugPath, found);
     indices.setLength(static_cast<unsigned int>(found.size()));
     for (std::size_t i = 0; i < found.size(); ++i)
         indices[static_cast<unsigned int>(i)] = static_cast<int>(found[i]);
@@ -261,14 +262,14 @@ MPlug MPlug::elementByLogicalIndex(unsigned int logicalIndex, MStatus* status) c
 }
 
 MPlug MPlug::elementByPhysicalIndex(unsigned int physicalIndex, MStatus* status) const {
-    std::vector<unsigned int> indices;
-    if (!arrayIndices(*this, indices, status))
+    if (!isListableArray(*this, status))
         return MPlug();
-    if (physicalIndex >= indices.size()) {
+    unsigned int logical = PlugPath::kNoIndex;
+    if (!nodeOf(nodeObject)->storedElementAt(plugPath, physicalIndex, logical)) {
         report(status, MStatus(MS::kInvalidParameter, "physical index out of range"));
         return MPlug();
     }
-    return elementByLogicalIndex(indices[physicalIndex], status);
+    return elementByLogicalIndex(logical, status);
 }
 
 unsigned int MPlug::logicalIndex(MStatus* status) const {

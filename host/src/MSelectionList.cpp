@@ -89,7 +89,7 @@ MStatus MSelectionList::add(const MString& matchString, bool) {
         }
         return found ? MStatus()
                      : MStatus(MS::kInvalidParameter,
-                               MString("no object matches name: ") + matchString);
+                               MString("No object matches name: ") + matchString);
     }
     host_detail::ParsedName parsed;
     const MStatus status = host_detail::parseName(text, parsed);
@@ -278,11 +278,11 @@ bool MSelectionList::hasItem(const MDagPath& path, const MObject& component,
         const ComponentImpl* held = componentOf(item.component);
         if (held == nullptr || held->kind != wanted->kind)
             return false;
-        for (int element : wanted->elements) {
-            if (std::find(held->elements.begin(), held->elements.end(), element) ==
-                held->elements.end())
-                return false;
-        }
-        return true;
+        // Sorted once, so that asking about a large component stays n log n.
+        std::vector<int> heldSorted = held->elements;
+        std::sort(heldSorted.begin(), heldSorted.end());
+        return std::all_of(wanted->elements.begin(), wanted->elements.end(), [&](int element) {
+            return std::binary_search(heldSorted.begin(), heldSorted.end(), element);
+        });
     });
 }

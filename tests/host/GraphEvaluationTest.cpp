@@ -6,10 +6,12 @@
 #include <maya/MDagPath.h>
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
+#include <maya/MMatrix.h>
 #include <maya/MPlug.h>
 
 #include "graph/Graph.h"
 #include "graph/Node.h"
+#include "graph/Scene.h"
 
 namespace graph_test {
 namespace {
@@ -85,6 +87,43 @@ TEST_F(Evaluation, ACycleOfConnectionsEndsAtTheStoredValue) {
     // Changes go round the cycle once and stop at plugs that are dirty already.
     plugOf(first, TestNode::b).setInt(5);
     plugOf(second, TestNode::sum).asDouble(&status);
+    EXPECT_TRUE(status);
+}
+
+// A chain of connections as long as a file may make it: pulling its end must fail, not
+// overflow the stack; a chain within the bound still evaluates.
+TEST_F(Evaluation, ChainsTooLongToEvaluateFailInsteadOfOverflowingTheStack) {
+    // Named, so that making each node does not search for a free default name.
+    std::vector<MObject> chain{create("testNode", "n0")};
+    for (int i = 1; i < 50000; ++i) {
+        chain.push_back(create("testNode", ("n" + std::to_string(i)).c_str()));
+        ASSERT_TRUE(connect(plugOf(chain[i - 1], TestNode::a), plugOf(chain[i], TestNode::a)));
+    }
+    plugOf(chain.front(), TestNode::a).setDouble(7);
+    MStatus status;
+    plugOf(chain.back(), TestNode::a).asDouble(&status);
+    EXPECT_FALSE(status);
+    EXPECT_NE(std::string(status.errorString().asChar()).find("plugs deep"), std::string::npos);
+    EXPECT_DOUBLE_EQ(plugOf(chain[1000], TestNode::a).asDouble(), 7);
+}
+
+// DAG nesting is bounded for the same reason: world matrices are evaluated parent by parent.
+TEST_F(Evaluation, DagNodesNestOnlyDownToTheDepthBound) {
+    MObject parent = createDag("transform", "level1");
+    for (std::size_t depth = 2; depth <= host_detail::Scene::kMaxDagDepth; ++depth)
+        parent = createDag("transform", ("level" + std::to_string(depth)).c_str(), parent);
+    MStatus status;
+    MFnDagNode().create("transform", parent, &status);
+    EXPECT_EQ(status.statusCode(), MS::kInvalidParameter);
+    EXPECT_NE(std::string(status.errorString().asChar()).find("more than 1000 levels"),
+              std::string::npos);
+    // Nor can a deep subtree be moved below it.
+    MObject other = createDag("transform", "other");
+    createDag("transform", "otherChild", other);
+    EXPECT_FALSE(MFnDagNode(MFnDagNode(parent).parent(0)).addChild(other));
+    MDagPath deepest;
+    ASSERT_TRUE(MDagPath::getAPathTo(parent, deepest));
+    EXPECT_TRUE(deepest.inclusiveMatrix(&status).isEquivalent(MMatrix::identity));
     EXPECT_TRUE(status);
 }
 

@@ -53,6 +53,25 @@ TEST_F(SceneNames, FreedNamesAreUsedAgain) {
     EXPECT_EQ(MFnDependencyNode(second).name(), MString("n3"));
 }
 
+// Numbers freed anywhere below the last one given are found again, while making many nodes
+// of one type does not search every taken number each time (that was quadratic).
+TEST_F(SceneNames, ManyNodesOfOneTypeStillGetTheSmallestFreeNumber) {
+    std::vector<MObject> nodes;
+    for (int i = 0; i < 50000; ++i)
+        nodes.push_back(create("testNode"));
+    EXPECT_EQ(MFnDependencyNode(nodes.back()).name(), MString("testNode50000"));
+    for (const int freed : {7, 3}) {
+        MDGModifier modifier;
+        modifier.deleteNode(nodes[static_cast<std::size_t>(freed - 1)]);
+        ASSERT_TRUE(modifier.doIt());
+    }
+    EXPECT_EQ(MFnDependencyNode(create("testNode")).name(), MString("testNode3"));
+    EXPECT_EQ(MFnDependencyNode(create("testNode")).name(), MString("testNode7"));
+    MFnDependencyNode(nodes[9]).setName("other");
+    EXPECT_EQ(MFnDependencyNode(create("testNode")).name(), MString("testNode10"));
+    EXPECT_EQ(MFnDependencyNode(create("testNode")).name(), MString("testNode50001"));
+}
+
 TEST_F(SceneNames, DagNodesAreFoundByFullAndPartialPaths) {
     const MObject top = createDag("testTransform", "top");
     const MObject mid = createDag("testTransform", "mid", top);

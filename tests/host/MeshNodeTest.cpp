@@ -15,6 +15,8 @@
 #include <maya/MFnTransform.h>
 #include <maya/MPlug.h>
 
+#include <cmath>
+
 using namespace host_detail;
 
 namespace {
@@ -239,6 +241,33 @@ TEST_F(MeshNodeTest, SetsOnlyMeshesAndMeshData) {
     ASSERT_TRUE(fn.setObject(empty));
     EXPECT_EQ(fn.numVertices(&status), 0);
     EXPECT_TRUE(status);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MeshNodeTest, PositionsThatAreNotFiniteAreRefusedAndChangeNothing) {
+    const MObject shape = makeMeshShape("quad");
+    MFnMesh fn(shape);
+    const double huge = 1e200; // finite: kept
+    ASSERT_TRUE(fn.setPoint(3, MPoint(huge, 0, 0)));
+    for (const double bad : {double(NAN), double(INFINITY), -double(INFINITY)}) {
+        TwoTriangles mesh;
+        mesh.points[2] = MPoint(0, bad, 0);
+        MStatus status;
+        fn.create(4, 2, mesh.points, mesh.counts, mesh.connects, MFnMeshData().create(), &status);
+        EXPECT_EQ(status.statusCode(), MS::kInvalidParameter) << bad;
+        EXPECT_NE(std::string(status.errorString().asChar()).find("vertex 2"), std::string::npos)
+            << status.errorString().asChar();
+        EXPECT_EQ(fn.setPoints(mesh.points).statusCode(), MS::kInvalidParameter) << bad;
+        EXPECT_EQ(fn.setPoint(0, MPoint(bad, 0, 0)).statusCode(), MS::kInvalidParameter) << bad;
+        MPointArray points;
+        ASSERT_TRUE(fn.getPoints(points));
+        EXPECT_EQ(points[0], MPoint(0, 0, 0));
+        EXPECT_EQ(points[2], MPoint(0, 1, 0));
+        EXPECT_EQ(points[3], MPoint(huge, 0, 0));
+    }
 }
 
 } // namespace

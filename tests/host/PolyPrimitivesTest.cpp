@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 
 using namespace host_detail;
@@ -316,37 +317,69 @@ TEST_F(PolyPrimitivesTest, RefusesBadSizesWithoutMakingAnything) {
     struct Case {
         const char* what;
         std::function<MStatus(MDagModifier&, MObject&)> create;
+        const char* message;
     };
+    constexpr int kMax = std::numeric_limits<int>::max();
     const Case cases[] = {
         {"no subdivisions",
-         [](MDagModifier& m, MObject& t) { return createPolyPlane(m, plane(1, 1, 0, 1), t); }},
+         [](MDagModifier& m, MObject& t) { return createPolyPlane(m, plane(1, 1, 0, 1), t); },
+         "at least 1 subdivision"},
         {"huge plane",
          [](MDagModifier& m, MObject& t) {
              return createPolyPlane(m, plane(1, 1, 100000, 100000), t);
-         }},
-        {"NaN width",
-         [](MDagModifier& m, MObject& t) { return createPolyPlane(m, plane(NAN, 1, 1, 1), t); }},
-        {"two-sided cylinder",
+         },
+         "would have 10000200001 vertices"},
+        // Counts at the top of the int range must not wrap around in the vertex count.
+        {"plane of int range",
+         [](MDagModifier& m, MObject& t) { return createPolyPlane(m, plane(1, 1, kMax, 1), t); },
+         "would have 4294967296 vertices"},
+        {"cylinder of int range",
          [](MDagModifier& m, MObject& t) {
-             return createPolyCylinder(m, cylinder(1, 1, 2, 1), t);
-         }},
+             return createPolyCylinder(m, cylinder(1, 1, 3, kMax), t);
+         },
+         "would have 6442450944 vertices"},
+        {"sphere of int range",
+         [](MDagModifier& m, MObject& t) { return createPolySphere(m, sphere(1, kMax, kMax), t); },
+         "too many subdivisions"},
+        {"NaN width",
+         [](MDagModifier& m, MObject& t) { return createPolyPlane(m, plane(NAN, 1, 1, 1), t); },
+         "finite"},
+        // Finite sizes whose positions are not: 1e308 times a column index.
+        {"plane wider than doubles",
+         [](MDagModifier& m, MObject& t) { return createPolyPlane(m, plane(1e308, 1, 10, 1), t); },
+         "would not be finite"},
+        {"two-sided cylinder",
+         [](MDagModifier& m, MObject& t) { return createPolyCylinder(m, cylinder(1, 1, 2, 1), t); },
+         "at least 3 subdivisions"},
         {"sphere without rings",
-         [](MDagModifier& m, MObject& t) { return createPolySphere(m, sphere(1, 8, 1), t); }},
+         [](MDagModifier& m, MObject& t) { return createPolySphere(m, sphere(1, 8, 1), t); },
+         "at least 3 subdivisions"},
         {"infinite cube",
          [](MDagModifier& m, MObject& t) {
              PolyCubeOptions options;
              options.depth = INFINITY;
              return createPolyCube(m, options, t);
-         }},
+         },
+         "finite"},
     };
     for (const Case& c : cases) {
         MDagModifier modifier;
         MObject transform;
         const MStatus status = c.create(modifier, transform);
         EXPECT_EQ(status.statusCode(), MS::kInvalidParameter) << c.what;
-        EXPECT_GT(status.errorString().length(), 0u) << c.what;
+        EXPECT_NE(std::string(status.errorString().asChar()).find(c.message), std::string::npos)
+            << c.what << ": " << status.errorString().asChar();
     }
     EXPECT_EQ(Scene::instance().nodes().size(), 0u);
+}
+
+TEST_F(PolyPrimitivesTest, HugeFiniteSizesAreKept) {
+    MDagModifier modifier;
+    MObject transform;
+    ASSERT_TRUE(createPolyPlane(modifier, plane(1e200, 1, 2, 1), transform));
+    MPoint first;
+    ASSERT_TRUE(MFnMesh(meshBelow(transform).object()).getPoint(0, first));
+    EXPECT_EQ(first.x, -5e199);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "graph/Scene.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -93,6 +94,10 @@ const Corruption kCorruptions[] = {
     {"ValueKind", "ATTR", 12 + 4 + 2, 99, 1, "unknown kind of value 99"},
     {"NumberCount", "ATTR", 12 + 4 + 2 + 1 + 4 + 7, 0xffffffffffull, 8,
      "ends in the middle of a value"},
+    {"NaNNumber", "ATTR", 12 + 4 + 2 + 1 + 4 + 7 + 8, 0x7ff8000000000000ull, 8,
+     "a number is not finite"},
+    // A tag of control bytes is shown escaped.
+    {"ControlBytesInTag", "CONN", 0, 0x31335b1bull, 4, "unknown chunk \"\\x1b[31\""},
 };
 
 void PrintTo(const Corruption& c, std::ostream* out) {
@@ -118,6 +123,37 @@ INSTANTIATE_TEST_SUITE_P(Cases, CorruptBinaryScene, ::testing::ValuesIn(kCorrupt
                          [](const ::testing::TestParamInfo<Corruption>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST_F(BinarySceneFile, MeshValuesThatAreNotFiniteFailAtTheirChunk) {
+    sceneSize = host_detail::Scene::instance().nodes().size();
+    // The mesh value: plug ".i", kind 4, vertex count, x y z per vertex, ..., u and v.
+    const std::size_t plug = bytes.find(std::string("\x02\0\0\0.i\x04", 7));
+    ASSERT_NE(plug, std::string::npos);
+    const std::size_t firstPoint = plug + 7 + 8;
+    const std::size_t firstU = bytes.find("map1", firstPoint) + 4 + 8;
+    struct Case {
+        std::size_t at;
+        std::string bytes;
+        const char* message;
+    };
+    const double nan = std::nan(""), infinity = HUGE_VAL;
+    const float floatNaN = std::nanf("");
+    const Case cases[] = {
+        {firstPoint + 8, std::string(reinterpret_cast<const char*>(&nan), 8),
+         "vertex 0: position is not a finite number"},
+        {firstPoint + 8 * 6, std::string(reinterpret_cast<const char*>(&infinity), 8),
+         "vertex 2: position is not a finite number"},
+        {firstU, std::string(reinterpret_cast<const char*>(&floatNaN), 4),
+         "a UV is not a finite number"},
+    };
+    for (const Case& c : cases) {
+        std::string content = bytes;
+        content.replace(c.at, c.bytes.size(), c.bytes);
+        const std::string message = openFails(content);
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+    EXPECT_EQ(describeScene(), before);
+}
 
 TEST_F(BinarySceneFile, BadContentFailsAtItsChunk) {
     sceneSize = host_detail::Scene::instance().nodes().size();

@@ -51,6 +51,26 @@ TEST_P(UnreadablePluginValue, IsReportedKeptAndWrittenBackUnchanged) {
     EXPECT_EQ(stateOf("layers"), (std::vector<int>{4, 5}));
 }
 
+// An exception from a plug-in's reader (memory running out) fails the open and leaves the
+// scene as it was, not half of the file's.
+TEST_P(UnreadablePluginValue, AnExceptionWhileBuildingKeepsThePreviousScene) {
+    buildScene();
+    MString error;
+    const std::string file = path(GetParam().file);
+    ASSERT_TRUE(host_scenefile::saveScene(file, GetParam().format, error));
+    host_scenefile::newScene();
+    createDag("transform", "keep");
+    TestDataControl::throwOnRead = true;
+    EXPECT_FALSE(host_scenefile::openScene(file, error));
+    TestDataControl::throwOnRead = false;
+    EXPECT_NE(std::string(error.asChar()).find("could not be built: std::bad_alloc"),
+              std::string::npos)
+        << error.asChar();
+    EXPECT_NE(host_detail::Scene::instance().find("keep"), nullptr);
+    EXPECT_EQ(host_detail::Scene::instance().find("skinCluster1"), nullptr);
+    EXPECT_EQ(host_detail::Scene::instance().nodes().size(), 1u);
+}
+
 TEST_P(UnreadablePluginValue, TheOtherFormGetsTheCurrentValueAndAWarning) {
     buildScene();
     MString error;

@@ -7,6 +7,9 @@
 #include "graph/Scene.h"
 
 #include <maya/MFnDependencyNode.h>
+#include <maya/MPlug.h>
+
+#include <cmath>
 
 namespace scene_test {
 namespace {
@@ -131,6 +134,34 @@ TEST_F(SceneFileTest, MissingFilesFailWithoutTouchingTheScene) {
     EXPECT_EQ(std::string(error.asChar()), path("nothing.ma") + ": cannot be read");
     EXPECT_FALSE(host_scenefile::saveScene(path("no/such/dir.ma"), SceneFormat::kText, error));
     EXPECT_EQ(describeScene(), before);
+}
+
+} // namespace
+} // namespace scene_test
+
+namespace scene_test {
+namespace {
+
+// Numbers that are not finite can only come through the API; a save writes 0 in their place
+// and says so, so that the file opens again.
+TEST_P(SceneFileRoundTrip, NumbersThatAreNotFiniteAreSavedAsZeroWithAWarning) {
+    buildScene();
+    MPlug translate = MFnDependencyNode(host_detail::Scene::instance().find("pPlane1")->handle())
+                          .findPlug("translate", true);
+    ASSERT_TRUE(translate.child(0).setDouble(std::nan("")));
+    const double ty = translate.child(1).asDouble();
+    MString error;
+    messages.clear();
+    ASSERT_TRUE(host_scenefile::saveScene(fileName(), GetParam(), error)) << error.asChar();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].second.find("pPlane1.t: 1 number(s) that are not finite are saved as 0"),
+              std::string::npos)
+        << messages[0].second;
+    ASSERT_TRUE(host_scenefile::openScene(fileName(), error)) << error.asChar();
+    translate = MFnDependencyNode(host_detail::Scene::instance().find("pPlane1")->handle())
+                    .findPlug("translate", true);
+    EXPECT_EQ(translate.child(0).asDouble(), 0.0);
+    EXPECT_EQ(translate.child(1).asDouble(), ty);
 }
 
 } // namespace

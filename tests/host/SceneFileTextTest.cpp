@@ -6,6 +6,7 @@
 #include "graph/Scene.h"
 
 #include <maya/MFnDependencyNode.h>
+#include <maya/MIntArray.h>
 #include <maya/MPlug.h>
 
 namespace scene_test {
@@ -37,7 +38,7 @@ TEST_F(SceneFileTest, TextScenesAreStatementsWithCompactBulkValues) {
 
 struct MalformedText {
     const char* name;
-    const char* text;
+    std::string text;
     int line;
     const char* message;
 };
@@ -78,6 +79,38 @@ const MalformedText kMalformedTexts[] = {
      "no node for plug \"b.t\""},
     {"UnclosedComment", "/* never closed\ncreateNode transform -n \"a\";", 2,
      "comment is not closed"},
+    // No number of a scene is NaN or infinite.
+    {"NaNPoint",
+     "createNode mesh -n \"m\";\nsetAttr \".i\" -type \"mesh\" 3 0 0 0 nan 0 0 0 1 0\n"
+     " 1 3 3 0 1 2 \"map1\" 0 0;",
+     3, "expected a number, not \"nan\""},
+    {"InfinitePoint",
+     "createNode mesh -n \"m\";\nsetAttr \".i\" -type \"mesh\" 3 0 0 0 1 0 0 0 -inf 0\n"
+     " 1 3 3 0 1 2 \"map1\" 0 0;",
+     3, "expected a number, not \"-inf\""},
+    {"NaNUV",
+     "createNode mesh -n \"m\";\nsetAttr \".i\" -type \"mesh\" 3 0 0 0 1 0 0 0 1 0\n"
+     " 1 3 3 0 1 2 \"map1\" 1 nan 0 0;",
+     4, "expected a number, not \"nan\""},
+    {"UVBeyondSinglePrecision",
+     "createNode mesh -n \"m\";\nsetAttr \".i\" -type \"mesh\" 3 0 0 0 1 0 0 0 1 0\n"
+     " 1 3 3 0 1 2 \"map1\" 1 1e39 0 0;",
+     4, "expected a finite number within single precision, not \"1e39\""},
+    {"InfiniteTranslate",
+     "createNode transform -n \"a\";\nsetAttr \".t\" -type \"double3\" 0 inf 0;", 3,
+     "expected a number, not \"inf\""},
+    {"NaNMatrix",
+     "createNode skinCluster -n \"s\";\n"
+     "setAttr \".pm[0]\" -type \"matrix\" 1 0 0 0 0 1 0 0 0 0 1 0 0 NaN 0 1;",
+     3, "expected a number, not \"NaN\""},
+    {"NaNWeight",
+     "createNode skinCluster -n \"s\";\nsetAttr \".wl\" -type \"skinWeights\" 1 0 1 0 1 0 nan;", 3,
+     "expected a number, not \"nan\""},
+    // Bytes of a damaged file are shown escaped, not echoed to the terminal.
+    {"ControlBytes", "createNode transform -n \"a\";\n\x1b[31m\xff\x01;\n", 3,
+     "unknown statement \"\\x1b[31m\\xff\\x01\""},
+    {"NulByte", std::string("createNode transform -n \"a\0b\";\nsetAttr \".x\" 1;", 46), 2,
+     "node name \"a\\x00b\" is taken or not a valid name"},
 };
 
 void PrintTo(const MalformedText& c, std::ostream* out) {
@@ -122,6 +155,57 @@ TEST_F(SceneFileTest, TextAcceptsCommentsBooleansAndElementRanges) {
         MFnDependencyNode(host_detail::Scene::instance().find("s")->handle()).findPlug("bw", true);
     ASSERT_EQ(blend.numElements(), 3u);
     EXPECT_EQ(blend.elementByLogicalIndex(4).asDouble(), 0.2);
+}
+
+// Small text must not make the reader or the skin cluster allocate much: the rows and columns
+// a text lists must be there, and rows beyond the indices a file can name are refused.
+TEST_F(SceneFileTest, SkinWeightsAskingForFarMoreThanTheTextHoldsAreRefused) {
+    std::string manyColumns = "createNode skinCluster -n \"s\";\nsetAttr \".wl\" -type "
+                              "\"skinWeights\" 2000";
+    for (int c = 0; c < 2000; ++c)
+        manyColumns += " " + std::to_string(c);
+    std::string rows = " 1000";
+    for (int r = 0; r < 1000; ++r)
+        rows += " " + std::to_string(r) + " 0";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"rows times columns", manyColumns + rows + ";", "are more than the file holds"},
+        {"a row beyond the nameable indices", manyColumns + " 1 3000000000 0;",
+         "expected a whole number from 0 to 2147483647"},
+    };
+    for (const Case& c : cases) {
+        writeFile(path("bad.ma"), c.text);
+        MString error;
+        EXPECT_FALSE(host_scenefile::openScene(path("bad.ma"), error)) << c.what;
+        EXPECT_NE(std::string(error.asChar()).find(c.message), std::string::npos)
+            << c.what << ": " << error.asChar();
+    }
+}
+
+TEST_F(SceneFileTest, FarArrayElementsRoundTripInBothForms) {
+    const std::string file = path("far.ma");
+    writeFile(file, "createNode skinCluster -n \"s\";\n"
+                    "setAttr \".bw[1]\" 0.5;\n"
+                    "setAttr \".bw[4194303]\" 0.25;\n"
+                    "setAttr \".bw[2000000000:2000000001]\" 1 2;\n");
+    for (const SceneFormat format : {SceneFormat::kText, SceneFormat::kBinary}) {
+        MString error;
+        ASSERT_TRUE(host_scenefile::openScene(file, error)) << error.asChar();
+        ASSERT_TRUE(host_scenefile::saveScene(path("again"), format, error));
+        ASSERT_TRUE(host_scenefile::openScene(path("again"), error)) << error.asChar();
+        MPlug blend = MFnDependencyNode(host_detail::Scene::instance().find("s")->handle())
+                          .findPlug("bw", true);
+        MIntArray indices;
+        blend.getExistingArrayAttributeIndices(indices);
+        EXPECT_EQ(std::vector<int>(indices.begin(), indices.end()),
+                  (std::vector<int>{1, 4194303, 2000000000, 2000000001}));
+        EXPECT_EQ(blend.elementByLogicalIndex(4194303).asDouble(), 0.25);
+        EXPECT_EQ(blend.elementByLogicalIndex(2000000001u).asDouble(), 2.0);
+    }
 }
 
 } // namespace

@@ -77,6 +77,8 @@ TEST(ScriptLexerTest, TokenTable) {
          "Word:createNode Word:transform Flag:-n String:pPlane1 ;"},
         {"", ""},
         {"  \n\t\r\n ", ""},
+        // Escapes that stand only in later strings of a line are still found there.
+        {"a \"x\" \"y\\\"z\" \"\" \"w\\n\"", "Word:a String:x String:y\"z String: String:w\n"},
         // Numbers: signs, points, exponents; integers beyond int are doubles.
         {"0 7 -1 +2 -0", "Int:0 Int:7 Int:-1 Int:2 Int:0"},
         {".5 -.5 +.25 1. 1.5e3 -2E-2 1e+2",
@@ -174,6 +176,7 @@ TEST(ScriptLexerTest, ErrorTable) {
     const LexCase cases[] = {
         {"print \"abc", "line 1: unterminated string"},
         {"a\n\nprint \"abc\ndef\"", "line 3: unterminated string"},
+        {"a \"x\" \"y\n\"", "line 1: unterminated string"},
         {"print \"abc\\", "line 1: unterminated string"},
         {"print \"abc\\\n\"", "line 1: unterminated string"},
         {"a /* x\n\n", "line 1: unterminated comment"},

@@ -3,6 +3,8 @@
 
 #include "../../host/src/script/output.h"
 
+#include "PrintableText.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -97,6 +99,31 @@ TEST(ScriptOutputTest, Lines) {
               "// Error: vrdl2Layers: Layer not found //");
     EXPECT_EQ(host_script::commandLine("select -r arm.vtx[3]"),
               "// Command: select -r arm.vtx[3] //");
+    // A message stays on its line whatever it quotes.
+    EXPECT_EQ(host_script::errorLine("file", "bad \"\x1b[31m\"\nnext\x7f"),
+              "// Error: file: bad \"\\x1b[31m\"\\nnext\\x7f //");
+    EXPECT_EQ(host_script::warningLine("a\tb\\c \xc3\xa9"), "// Warning: a\tb\\c \xc3\xa9 //");
+}
+
+TEST(ScriptOutputTest, TextFromOutsideIsQuotedPrintablyAndShort) {
+    struct Case {
+        std::string text;
+        std::size_t limit;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain name", 60, "plain name"},
+        {std::string("a\0b", 3), 60, "a\\x00b"},
+        {"tab\there\nand\\", 60, "tab\\there\\nand\\\\"},
+        {"caf\xc3\xa9 \xe2\x82\xac", 60, "caf\xc3\xa9 \xe2\x82\xac"}, // UTF-8 stays
+        {"\xff\xfe\xc3", 60, "\\xff\\xfe\\xc3"},                      // broken UTF-8
+        {"\xc0\xaf \xed\xa0\x80", 60, "\\xc0\\xaf \\xed\\xa0\\x80"},  // overlong, surrogate
+        {std::string(100, 'x'), 5, "xxxxx..."},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9", 2, "\xc3\xa9\xc3\xa9..."}, // cut between characters
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(host_detail::printableText(c.text, c.limit), c.shown) << c.shown;
+    EXPECT_EQ(host_detail::quotedText("\x1b"), "\"\\x1b\"");
 }
 
 } // namespace

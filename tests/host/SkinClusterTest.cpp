@@ -11,8 +11,10 @@
 #include "nodes/GeometryFilterNode.h"
 #include "nodes/MeshNode.h"
 #include "nodes/SkinClusterNode.h"
+#include "nodes/SkinWeightStorage.h"
 #include "nodes/TransformNode.h"
 #include "skinning/bindSkin.h"
+#include "skinning/bindWeights.h"
 #include "skinning/createJoint.h"
 #include "skinning/pointPosition.h"
 #include "skinning/skinClusterInfluences.h"
@@ -421,8 +423,8 @@ TEST_F(SkinClusterTest, WeightCallsRefuseWhatDoesNotFit) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.status.statusCode(), MS::kInvalidParameter) << c.what;
-    // A script cannot make the weight storage allocate without bound.
-    EXPECT_FALSE(weightPlug(skin, 1u << 30, 0).setDouble(1.0));
+    // Rows beyond what index arrays and scene files can name are refused.
+    EXPECT_FALSE(weightPlug(skin, 1u << 31, 0).setDouble(1.0));
 }
 
 TEST_F(SkinClusterTest, RemovingAnInfluenceGivesItsWeightToTheOthersUntilUndone) {
@@ -498,6 +500,38 @@ TEST_F(SkinClusterTest, BindRefusesWhatCannotBeBound) {
         EXPECT_EQ(status.statusCode(), MS::kInvalidParameter) << c.what;
     }
     EXPECT_EQ(Scene::instance().find("skinCluster2"), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Positions far out are legal; distances to them may pass the range of doubles, which must
+// not turn bind weights into NaN.
+TEST(BindWeights, FarBonesGiveFiniteWeightsSummingToOne) {
+    graph_test::registerTestTypes();
+    Scene::instance().clear();
+    MFnDependencyNode fn;
+    const MObject skin = fn.create("skinCluster", "farSkin");
+    SkinWeightStorage& storage = skinWeightStorage(*nodeOf(skin));
+    const std::vector<BoneSegment> bones = {{{1e308, 1e308, 0}, {-1e308, 1e308, 0}},
+                                            {{-1e308, -1e308, 0}, {-1e308, -1e308, 0}},
+                                            {{1e300, 0, 0}, {1e300, 0, 0}}};
+    const std::vector<double> points = {0, 0, 0, 1e308, 1e308, 1e308, 1e300, 1, 0};
+    computeBindWeights(points, bones, 3, 4.0, storage);
+    for (unsigned int v = 0; v < 3; ++v) {
+        double sum = 0;
+        for (unsigned int k = 0; k < 3; ++k) {
+            const double w = storage.weight(v, k);
+            EXPECT_TRUE(std::isfinite(w)) << "vertex " << v << " bone " << k;
+            sum += w;
+        }
+        EXPECT_NEAR(sum, 1.0, 1e-12) << "vertex " << v;
+    }
+    // The third bone is the only one at a finite distance from the first and last points.
+    EXPECT_EQ(storage.weight(0, 2), 1.0);
+    EXPECT_EQ(storage.weight(2, 2), 1.0);
+    Scene::instance().clear();
 }
 
 } // namespace

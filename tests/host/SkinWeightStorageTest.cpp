@@ -6,6 +6,7 @@
 
 #include "graph/Attribute.h"
 #include "graph/Node.h"
+#include "nodes/DenseDoubleArrayStorage.h"
 #include "nodes/SkinClusterNode.h"
 #include "nodes/SkinWeightStorage.h"
 
@@ -122,17 +123,79 @@ TEST_F(SkinWeightStorageTest, SnapshotsPutRowsBackAsTheyWere) {
     EXPECT_FALSE(storage().rowExists(6));
 }
 
-TEST_F(SkinWeightStorageTest, PlugWritesFarBeyondTheRowsAreRefused) {
-    storage().growRows(10);
-    const unsigned int limit = storage().plugRowLimit();
-    EXPECT_FALSE(plug("weightList[0].weights[0]").isNull());
-    MPlug far = plug("weightList[0].weights[0]");
-    ASSERT_TRUE(far.selectAncestorLogicalIndex(limit, SkinClusterAttributes::weightList));
-    EXPECT_EQ(far.setDouble(1.0).statusCode(), MS::kInvalidParameter);
-    EXPECT_EQ(storage().rowCount(), 10u);
-    MPlug blend = plug("blendWeights[0]");
-    ASSERT_TRUE(blend.selectAncestorLogicalIndex(1u << 30));
-    EXPECT_EQ(blend.setDouble(1.0).statusCode(), MS::kInvalidParameter);
+// Rows and blend weights at far vertex indices cost what they hold: a row each, not a table
+// reaching up to the index.
+const unsigned int kFarIndices[] = {4194303u, 2000000000u, IndexSlots::kMaxIndex};
+
+TEST_F(SkinWeightStorageTest, FarRowsCostOneRowEach) {
+    for (const unsigned int vertex : kFarIndices) {
+        MPlug element = plug("weightList[0].weights[0]");
+        ASSERT_TRUE(element.selectAncestorLogicalIndex(vertex, SkinClusterAttributes::weightList));
+        for (unsigned int logical = 0; logical < 100; ++logical) {
+            ASSERT_TRUE(
+                element.selectAncestorLogicalIndex(logical, SkinClusterAttributes::weights));
+            ASSERT_TRUE(element.setDouble(logical / 100.0));
+        }
+        MPlug blend = plug("blendWeights[0]");
+        ASSERT_TRUE(blend.selectAncestorLogicalIndex(vertex));
+        ASSERT_TRUE(blend.setDouble(0.5));
+    }
+    EXPECT_EQ(storage().rowCount(), 3u);
+    EXPECT_EQ(indices(plug("weightList")),
+              (std::vector<int>{4194303, 2000000000, static_cast<int>(IndexSlots::kMaxIndex)}));
+    EXPECT_DOUBLE_EQ(storage().weight(2000000000u, 42), 0.42);
+    EXPECT_LT(storage().memoryBytes(), std::size_t(1) << 20);
+    EXPECT_LT(blendWeightStorage(*nodeOf(skin)).memoryBytes(), std::size_t(1) << 20);
+    EXPECT_EQ(plug("blendWeights").numElements(), 3u);
+
+    // Beyond that, nothing is made.
+    MPlug beyond = plug("weightList[0].weights[0]");
+    ASSERT_TRUE(beyond.selectAncestorLogicalIndex(IndexSlots::kMaxIndex + 1,
+                                                  SkinClusterAttributes::weightList));
+    EXPECT_EQ(beyond.setDouble(1.0).statusCode(), MS::kInvalidParameter);
+    MPlug beyondBlend = plug("blendWeights[0]");
+    ASSERT_TRUE(beyondBlend.selectAncestorLogicalIndex(IndexSlots::kMaxIndex + 1));
+    EXPECT_EQ(beyondBlend.setDouble(1.0).statusCode(), MS::kInvalidParameter);
+    EXPECT_EQ(storage().rowCount(), 3u);
+}
+
+TEST_F(SkinWeightStorageTest, RemovedRowsFreeTheirSlotForTheNextRow) {
+    storage().setWeight(7, 1, 0.5);
+    storage().setWeight(9, 1, 0.25);
+    MDGModifier modifier;
+    ASSERT_TRUE(modifier.removeMultiInstance(plug("weightList[7]"), false));
+    ASSERT_TRUE(modifier.doIt());
+    storage().setWeight(1000000, 2, 0.75);
+    // The new row starts empty, whatever the freed one held.
+    EXPECT_EQ(indices(plug("weightList[1000000].weights")), (std::vector<int>{2}));
+    EXPECT_EQ(storage().weight(1000000, 1), 0.0);
+    EXPECT_EQ(storage().weight(9, 1), 0.25);
+    EXPECT_EQ(indices(plug("weightList")), (std::vector<int>{9, 1000000}));
+}
+
+// Walking arrays by physical index visits what the index list names, in order, at both
+// levels of the weights and in the blend weights.
+TEST_F(SkinWeightStorageTest, PhysicalIndicesFollowTheExistingElements) {
+    for (const unsigned int vertex : {5u, 0u, 3000000u, 2u}) {
+        for (const unsigned int logical : {9u, 1u, 100000u})
+            storage().setWeight(vertex, logical + vertex % 2, 0.1);
+    }
+    ASSERT_TRUE(plug("blendWeights[6]").setDouble(0.5));
+    ASSERT_TRUE(plug("blendWeights[1]").setDouble(0.25));
+    for (const char* array :
+         {"weightList", "weightList[5].weights", "weightList[2].weights", "blendWeights"}) {
+        const MPlug arrayPlug = plug(array);
+        const std::vector<int> listed = indices(arrayPlug);
+        ASSERT_EQ(arrayPlug.numElements(), listed.size()) << array;
+        for (unsigned int i = 0; i < listed.size(); ++i)
+            EXPECT_EQ(arrayPlug.elementByPhysicalIndex(i).logicalIndex(),
+                      static_cast<unsigned int>(listed[i]))
+                << array << " " << i;
+        MStatus status;
+        arrayPlug.elementByPhysicalIndex(static_cast<unsigned int>(listed.size()), &status);
+        EXPECT_EQ(status.statusCode(), MS::kInvalidParameter) << array;
+    }
+    EXPECT_EQ(indices(plug("weightList[5].weights")), (std::vector<int>{2, 10, 100001}));
 }
 
 } // namespace

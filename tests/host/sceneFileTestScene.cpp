@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <fstream>
 #include <istream>
+#include <new>
 #include <ostream>
 #include <sstream>
 #include <unistd.h>
@@ -35,6 +36,7 @@
 namespace scene_test {
 
 bool TestDataControl::failReads = false;
+bool TestDataControl::throwOnRead = false;
 
 namespace {
 
@@ -51,6 +53,8 @@ public:
     MTypeId typeId() const override { return kDataId; }
     MString name() const override { return "sceneTestList"; }
     MStatus readASCII(const MArgList& args, unsigned int& index) override {
+        if (TestDataControl::throwOnRead)
+            throw std::bad_alloc();
         MStatus status;
         const int count = args.asInt(index, &status);
         if (!status || TestDataControl::failReads || count < 0 ||
@@ -69,6 +73,8 @@ public:
         return MS::kSuccess;
     }
     MStatus readBinary(std::istream& in, unsigned int length) override {
+        if (TestDataControl::throwOnRead)
+            throw std::bad_alloc();
         if (TestDataControl::failReads || length % sizeof(int) != 0)
             return MStatus(MS::kFailure, "not a list");
         values.resize(length / sizeof(int));
@@ -157,6 +163,7 @@ void SceneFileTest::SetUp() {
     registerPluginTypes();
     host_scenefile::newScene();
     TestDataControl::failReads = false;
+    TestDataControl::throwOnRead = false;
     char pattern[] = "/tmp/sceneFileTestXXXXXX";
     directory = mkdtemp(pattern);
 }
@@ -165,6 +172,7 @@ void SceneFileTest::TearDown() {
     host_scenefile::newScene();
     host_scenefile::setRequiresHandler(nullptr);
     TestDataControl::failReads = false;
+    TestDataControl::throwOnRead = false;
     std::string command = "rm -rf '" + directory + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     GraphTest::TearDown();

@@ -15,8 +15,10 @@ namespace scene_test {
 
 // The test data type's values: a list of ints. Text tokens "N v1 ... vN"; bytes: the ints.
 // Reads fail while failReads is set, or for a count that does not match.
+// Reads throw std::bad_alloc while throwOnRead is set (as when memory runs out).
 struct TestDataControl {
     static bool failReads;
+    static bool throwOnRead;
 };
 
 class SceneFileTest : public graph_test::GraphTest {

@@ -17,8 +17,7 @@ namespace {
 using host_scenefile::SceneFormat;
 
 MStatus loadRequiredPlugin(const std::string& plugin) {
-    std::string name;
-    return host_plugins::loadPlugin(plugin, name);
+    return host_plugins::loadKnownPlugin(plugin);
 }
 
 bool endsWith(const std::string& text, const char* suffix) {

@@ -30,16 +30,17 @@ public:
             parsed.flagString("typ", type, 0, use);
             types.push_back(type.asChar());
         }
+        if (!parsed.isSet("sl") && parsed.objectCount() == 0) {
+            setResult(allNodeNames(types));
+            return MS::kSuccess;
+        }
         MSelectionList list;
         if (parsed.isSet("sl"))
             MGlobal::getActiveSelectionList(list);
-        else if (parsed.objectCount() > 0) {
+        else {
             // Names that match nothing are simply not listed.
             for (unsigned int i = 0; i < parsed.objectCount(); ++i)
                 list.add(parsed.objectString(i));
-        } else {
-            for (const auto& node : host_detail::Scene::instance().nodes())
-                list.add(host_detail::ObjectAccess::wrap(node.get()));
         }
         MStringArray names;
         for (unsigned int i = 0; i < list.length(); ++i) {
@@ -57,6 +58,17 @@ public:
     }
 
 private:
+    // Every node's name in creation order; straight from the scene, since a selection list
+    // looks for duplicates on every addition.
+    static MStringArray allNodeNames(const std::vector<std::string>& types) {
+        MStringArray names;
+        for (const auto& node : host_detail::Scene::instance().nodes()) {
+            if (types.empty() || hasType(host_detail::ObjectAccess::wrap(node.get()), types))
+                names.append(MString(node->name.c_str()));
+        }
+        return names;
+    }
+
     static bool hasType(const MObject& node, const std::vector<std::string>& types) {
         const host_detail::Node* impl = host_detail::ObjectAccess::as<host_detail::Node>(node);
         if (impl == nullptr)

@@ -25,8 +25,10 @@ public:
         MSelectionList list;
         MDagPath path;
         MObject component;
-        if (!list.add(parsed.objectString(0)) || list.length() != 1 ||
-            !list.getDagPath(0, path, component) || component.isNull())
+        // The selection list says what is wrong with a name (no such object, a bad index).
+        if (!(status = list.add(parsed.objectString(0))))
+            return status;
+        if (list.length() != 1 || !list.getDagPath(0, path, component) || component.isNull())
             return invalid(std::string("pointPosition needs a vertex, not ") +
                            parsed.objectString(0).asChar());
         MIntArray vertices;

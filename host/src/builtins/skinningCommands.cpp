@@ -100,7 +100,7 @@ private:
             (parsed.isSet("dr") && !(status = parsed.flagDouble("dr", options.dropoffRate))))
             return status;
         if (options.maxInfluences < 1)
-            return invalid("skinCluster: -mi must be at least 1");
+            return invalid("-mi must be at least 1");
         if (parsed.isSet("n")) {
             MString name;
             parsed.flagString("n", name);
@@ -119,7 +119,7 @@ private:
             else if (!host_detail::meshShapeOf(node).isNull() && options.mesh.isNull())
                 options.mesh = node;
             else
-                return invalid(std::string("skinCluster: ") + nodeName(node).asChar() +
+                return invalid(std::string(nodeName(node).asChar()) +
                                " is neither a joint nor a mesh");
         }
         if (options.joints.empty() || options.mesh.isNull())
@@ -193,9 +193,11 @@ private:
         MDagPath path;
         MObject component;
         MIntArray vertices;
-        if (list.add(name) && list.length() == 1 && list.getDagPath(0, path, component) &&
-            !component.isNull() && MFnSingleIndexedComponent(component).getElements(vertices) &&
-            vertices.length() == 1) {
+        const MStatus added = list.add(name);
+        if (!added)
+            return added;
+        if (list.length() == 1 && list.getDagPath(0, path, component) && !component.isNull() &&
+            MFnSingleIndexedComponent(component).getElements(vertices) && vertices.length() == 1) {
             vertex = vertices[0];
             return MS::kSuccess;
         }

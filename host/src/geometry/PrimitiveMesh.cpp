@@ -1,6 +1,7 @@
 #include "PrimitiveMesh.h"
 
 #include "../mesh/MeshDataImpl.h"
+#include "../mesh/finitePoints.h"
 #include "../nodes/MeshNode.h"
 
 #include <maya/MFnDependencyNode.h>
@@ -45,6 +46,11 @@ MStatus checkPrimitiveSize(std::uint64_t vertexCount, std::initializer_list<doub
 namespace {
 
 MStatus meshDataOf(PrimitiveMesh& mesh, MObject& out) {
+    // Finite sizes can still give positions beyond the range of doubles (a width of 1e308
+    // times a column index); those must not enter the scene.
+    if (firstNonFinitePoint(mesh.points))
+        return MStatus(MS::kInvalidParameter,
+                       "sizes too large: the positions of the mesh would not be finite numbers");
     const unsigned int vertexCount = mesh.vertexCount();
     std::shared_ptr<const MeshTopology> topology;
     const MStatus status = MeshTopology::build(vertexCount, std::move(mesh.counts),

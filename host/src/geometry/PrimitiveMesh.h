@@ -28,10 +28,12 @@ struct PrimitiveMesh {
 };
 
 // Largest vertex count a primitive may have: sizes come from scripts, and a mistyped
-// subdivision count must give an error instead of exhausting memory.
-constexpr std::uint64_t kMaxPrimitiveVertices = std::uint64_t(1) << 24;
+// subdivision count must give an error instead of exhausting memory (a mesh of this many
+// vertices with its polygons and UVs already takes several hundred megabytes).
+constexpr std::uint64_t kMaxPrimitiveVertices = std::uint64_t(1) << 22;
 
-// Checks a requested vertex count and that the sizes are finite numbers.
+// Checks a requested vertex count (computed without overflow by the caller, in 64 bits) and
+// that the sizes are finite numbers.
 MStatus checkPrimitiveSize(std::uint64_t vertexCount, std::initializer_list<double> sizes);
 
 // Queues and runs, on the modifier, the creation of a transform named after requestedName

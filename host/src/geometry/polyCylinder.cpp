@@ -14,7 +14,7 @@ MStatus polyCylinderMesh(const PolyCylinderOptions& options, PrimitiveMesh& out)
     if (sx < 3 || sy < 1)
         return MStatus(MS::kInvalidParameter,
                        "a cylinder needs at least 3 subdivisions around and 1 along its axis");
-    const MStatus size = checkPrimitiveSize(std::uint64_t(sx) * std::uint64_t(sy + 1),
+    const MStatus size = checkPrimitiveSize(std::uint64_t(sx) * (std::uint64_t(sy) + 1),
                                             {options.radius, options.height});
     if (!size)
         return size;

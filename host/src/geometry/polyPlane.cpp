@@ -7,7 +7,7 @@ MStatus polyPlaneMesh(const PolyPlaneOptions& options, PrimitiveMesh& out) {
     const int sy = options.subdivisionsY;
     if (sx < 1 || sy < 1)
         return MStatus(MS::kInvalidParameter, "a plane needs at least 1 subdivision each way");
-    const MStatus size = checkPrimitiveSize(std::uint64_t(sx + 1) * std::uint64_t(sy + 1),
+    const MStatus size = checkPrimitiveSize((std::uint64_t(sx) + 1) * (std::uint64_t(sy) + 1),
                                             {options.width, options.height});
     if (!size)
         return size;

@@ -33,6 +33,12 @@ public:
     virtual bool remove(const PlugPath& path) = 0;
     // Logical indices of the existing elements of the array the path ends at, ascending.
     virtual void indices(const PlugPath& path, std::vector<unsigned int>& out) const = 0;
+    // The number of those elements, and the logical index of the one at a position of that
+    // order (false beyond the end). Plugs walk arrays element by element through these, so a
+    // storage answers them without listing the whole array.
+    virtual unsigned int elementCount(const PlugPath& path) const;
+    virtual bool elementAt(const PlugPath& path, unsigned int physical,
+                           unsigned int& logical) const;
 };
 
 // The default: a Value tree.
@@ -43,6 +49,9 @@ public:
     void materialize(const PlugPath& path) override;
     bool remove(const PlugPath& path) override;
     void indices(const PlugPath& path, std::vector<unsigned int>& out) const override;
+    unsigned int elementCount(const PlugPath& path) const override;
+    bool elementAt(const PlugPath& path, unsigned int physical,
+                   unsigned int& logical) const override;
 
     Value root;
 };

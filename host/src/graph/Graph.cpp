@@ -90,6 +90,23 @@ Value storedOrDefault(const Node& node, const PlugPath& path) {
     return defaultValue(*path.attr);
 }
 
+// Evaluation pulls plug after plug recursively, through connections and DAG parents. A chain
+// of connections can be as long as a file makes it, so the depth is bounded: past the bound
+// the evaluation fails instead of overflowing the stack.
+constexpr unsigned int kMaxEvaluationDepth = 4000;
+
+struct EvaluationDepth {
+    EvaluationDepth() { ++depth(); }
+    ~EvaluationDepth() { --depth(); }
+    EvaluationDepth(const EvaluationDepth&) = delete;
+    EvaluationDepth& operator=(const EvaluationDepth&) = delete;
+    static unsigned int& depth() {
+        thread_local unsigned int value = 0;
+        return value;
+    }
+    bool tooDeep() const { return depth() > kMaxEvaluationDepth; }
+};
+
 struct EvaluatingScope {
     EvaluatingScope(Node& node, unsigned int id) : node(node), id(id) {
         node.flags[id] |= Node::kEvaluating;
@@ -140,6 +157,11 @@ MStatus evaluate(Node& node, const PlugPath& path, Value& out) {
         out = storedOrDefault(node, path);
         return MS::kSuccess;
     }
+    const EvaluationDepth depth;
+    if (depth.tooDeep())
+        return MStatus(MS::kFailure, MString("evaluation goes more than ") +
+                                         std::to_string(kMaxEvaluationDepth).c_str() +
+                                         " plugs deep (a chain of connections that is too long)");
     EvaluatingScope scope(node, attr.id);
 
     if (hasIncomingOnChain(node, &attr)) {

@@ -25,6 +25,11 @@ MStatus CreateNodeOperation::doIt() {
     Node* parentNode = nodeOf(parent);
     if (parentNode != nullptr && !parentNode->inScene)
         return MStatus(MS::kInvalidParameter, "parent is not part of the scene");
+    if (node->type.isDag) {
+        const MStatus deep = Scene::instance().checkDepthBelow(parentNode);
+        if (!deep)
+            return deep;
+    }
     Scene::instance().add(node, parentNode);
     return MS::kSuccess;
 }

@@ -130,7 +130,7 @@ MStatus parseName(const std::string& text, ParsedName& out) {
     const std::string nodePart = text.substr(0, dot);
     Node* node = Scene::instance().findPath(nodePart);
     if (node == nullptr)
-        return invalid("no object matches name: " + nodePart);
+        return invalid("No object matches name: " + nodePart);
     out.node = node;
     if (dot == std::string::npos)
         return MS::kSuccess;

@@ -74,6 +74,17 @@ void Node::storedIndices(const PlugPath& path, std::vector<unsigned int>& out) c
     store->indices(path, out);
 }
 
+unsigned int Node::storedElementCount(const PlugPath& path) const {
+    const AttributeStorage* store = storage(slotOf(path));
+    return store != nullptr ? store->elementCount(path) : 0;
+}
+
+bool Node::storedElementAt(const PlugPath& path, unsigned int physical,
+                           unsigned int& logical) const {
+    const AttributeStorage* store = storage(slotOf(path));
+    return store != nullptr && store->elementAt(path, physical, logical);
+}
+
 bool Node::isDirty(const Attribute& attr, const PlugPath& path) const {
     if (!isDirty(attr.id))
         return false;

@@ -60,6 +60,8 @@ public:
     void materialize(const PlugPath& path);
     bool removeStored(const PlugPath& path);
     void storedIndices(const PlugPath& path, std::vector<unsigned int>& out) const;
+    unsigned int storedElementCount(const PlugPath& path) const;
+    bool storedElementAt(const PlugPath& path, unsigned int physical, unsigned int& logical) const;
 
     // Per attribute id.
     enum Flag : std::uint8_t { kDirty = 1, kEvaluating = 2 };

@@ -37,6 +37,7 @@ void Scene::swapContents(Contents& other) {
     worldNode.swap(other.world);
     order.swap(other.order);
     byName.swap(other.byName);
+    freeNumberHints.clear();
     std::swap(activeSelection, other.selection);
     for (const auto& node : other.order)
         node->inScene = false;
@@ -93,6 +94,14 @@ std::string validName(const std::string& requested) {
     return name;
 }
 
+// The name without the number it ends with.
+std::string stemOf(const std::string& name) {
+    std::size_t stemEnd = name.size();
+    while (stemEnd > 0 && std::isdigit(static_cast<unsigned char>(name[stemEnd - 1])) != 0)
+        --stemEnd;
+    return name.substr(0, stemEnd);
+}
+
 } // namespace
 
 std::string Scene::uniqueName(const std::string& requested, const std::string& typeName) const {
@@ -101,15 +110,23 @@ std::string Scene::uniqueName(const std::string& requested, const std::string& t
         name = validName(typeName) + "1";
     if (byName.count(name) == 0 && name != "world")
         return name;
-    std::size_t stemEnd = name.size();
-    while (stemEnd > 0 && std::isdigit(static_cast<unsigned char>(name[stemEnd - 1])) != 0)
-        --stemEnd;
-    const std::string stem = name.substr(0, stemEnd);
-    for (unsigned long number = 1;; ++number) {
+    const std::string stem = stemOf(name);
+    // The search starts where the last one for this stem ended: every number below was taken
+    // then, and stays taken until a name of the stem is freed (which forgets the hint). So
+    // making many nodes of one type is not quadratic.
+    const auto hint = freeNumberHints.find(stem);
+    for (unsigned long number = hint != freeNumberHints.end() ? hint->second : 1;; ++number) {
         std::string candidate = stem + std::to_string(number);
-        if (byName.count(candidate) == 0)
+        if (byName.count(candidate) == 0) {
+            freeNumberHints[stem] = number;
             return candidate;
+        }
     }
+}
+
+void Scene::forgetName(const std::string& name) {
+    byName.erase(name);
+    freeNumberHints.erase(stemOf(name));
 }
 
 void Scene::add(const std::shared_ptr<Node>& node, Node* parent, std::size_t position,
@@ -146,7 +163,7 @@ std::size_t Scene::childPosition(const Node& node) const {
 void Scene::remove(Node& node) {
     if (!node.inScene || &node == worldNode.get())
         return;
-    byName.erase(node.name);
+    forgetName(node.name);
     if (node.parent != nullptr) {
         auto& siblings = node.parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &node), siblings.end());
@@ -184,9 +201,44 @@ MStatus Scene::rename(Node& node, const std::string& requested) {
     }
     if (node.name == requested)
         return MS::kSuccess;
-    byName.erase(node.name);
+    forgetName(node.name);
     node.name = uniqueName(requested, node.type.name);
     byName[node.name] = &node;
+    return MS::kSuccess;
+}
+
+namespace {
+
+// Levels from the world down to node (1 for a node right below the world).
+std::size_t depthOf(const Node* node) {
+    std::size_t depth = 0;
+    for (; node != nullptr && node->parent != nullptr; node = node->parent)
+        ++depth;
+    return depth;
+}
+
+// Levels of the subtree below and including node, walked without recursion.
+std::size_t subtreeHeight(const Node& node) {
+    std::size_t height = 0;
+    std::vector<std::pair<const Node*, std::size_t>> work{{&node, 1}};
+    while (!work.empty()) {
+        const auto [current, level] = work.back();
+        work.pop_back();
+        height = std::max(height, level);
+        for (const Node* child : current->children)
+            work.push_back({child, level + 1});
+    }
+    return height;
+}
+
+} // namespace
+
+MStatus Scene::checkDepthBelow(const Node* parent, std::size_t subtreeHeight) const {
+    const Node* target = parent != nullptr ? parent : worldNode.get();
+    if (depthOf(target) + subtreeHeight > kMaxDagDepth)
+        return MStatus(MS::kInvalidParameter, MString("DAG nodes cannot nest more than ") +
+                                                  std::to_string(kMaxDagDepth).c_str() +
+                                                  " levels deep");
     return MS::kSuccess;
 }
 
@@ -200,6 +252,9 @@ MStatus Scene::reparent(Node& node, Node* parent, std::size_t position) {
     }
     if (target != worldNode.get() && target->type.isShape)
         return MStatus(MS::kInvalidParameter, "shapes cannot have children");
+    const MStatus deep = checkDepthBelow(target, subtreeHeight(node));
+    if (!deep)
+        return deep;
     if (node.parent != nullptr) {
         auto& siblings = node.parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &node), siblings.end());
@@ -226,6 +281,7 @@ void Scene::clear() {
     }
     worldNode->children.clear();
     byName.clear();
+    freeNumberHints.clear();
     activeSelection.clear();
     // Nodes may refer to each other from their behaviours; release them in reverse order.
     std::vector<std::shared_ptr<Node>> released;

@@ -38,7 +38,16 @@ public:
     // Its connections must be broken already.
     void remove(Node& node);
     MStatus rename(Node& node, const std::string& requested);
-    // Moves a DAG node below another parent (null = world); fails for cycles and the world.
+    // DAG nodes nest at most this deep below the world. World matrices are evaluated parent
+    // by parent and subtrees are walked recursively, so neither a file nor a script may nest
+    // nodes without bound (real hierarchies stay far below it).
+    static constexpr std::size_t kMaxDagDepth = 1000;
+    // Fails when a subtree of the given height (1: a single node) cannot go below parent
+    // (null = the world) without nesting deeper than kMaxDagDepth.
+    MStatus checkDepthBelow(const Node* parent, std::size_t subtreeHeight = 1) const;
+
+    // Moves a DAG node below another parent (null = world); fails for cycles, the world and
+    // nesting beyond kMaxDagDepth.
     MStatus reparent(Node& node, Node* parent, std::size_t position = static_cast<std::size_t>(-1));
     std::size_t childPosition(const Node& node) const;
 
@@ -69,6 +78,11 @@ private:
     std::shared_ptr<Node> worldNode;
     std::vector<std::shared_ptr<Node>> order;
     std::unordered_map<std::string, Node*> byName;
+    // Per name stem, a number below which every name of the stem was taken at the last
+    // search (see uniqueName).
+    mutable std::unordered_map<std::string, unsigned long> freeNumberHints;
+
+    void forgetName(const std::string& name);
 };
 
 // Node names and DAG paths.

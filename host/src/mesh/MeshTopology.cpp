@@ -3,6 +3,7 @@
 #include <maya/MString.h>
 
 #include <algorithm>
+#include <numeric>
 
 namespace host_detail {
 
@@ -38,10 +39,11 @@ const MeshTopology::Edges& MeshTopology::edges() const {
     return edgeTable;
 }
 
-// Half-edges are bucketed by their lower vertex (counting sort, no hashing), then numbered in
-// face order: a half-edge takes the number of an earlier half-edge with the same two vertices
-// in its bucket, or the next new one. Buckets hold a vertex's few neighbours, so this is
-// linear in the face-vertex count.
+// Half-edges are bucketed by their lower vertex (counting sort, no hashing); within a bucket
+// they are sorted by their upper vertex, so that the half-edges of one edge are found by one
+// lookup even around a vertex of huge valence (a fan of a million triangles). Edges are then
+// numbered in face order: a half-edge takes the number of an earlier half-edge with the same
+// two vertices, or the next new one.
 void MeshTopology::deriveEdges() const {
     const std::size_t halfEdges = connects.size();
     std::vector<unsigned int> bucketStart(static_cast<std::size_t>(vertices) + 1, 0);
@@ -70,6 +72,21 @@ void MeshTopology::deriveEdges() const {
         slotUpper[slot] = upper[h];
         slotOf[h] = slot;
     }
+    // The first slot (in face order) of the same two vertices, for every slot.
+    std::vector<unsigned int> firstSlot(halfEdges);
+    std::vector<unsigned int> sorted(halfEdges);
+    for (std::size_t v = 0; v < vertices; ++v) {
+        const auto begin = sorted.begin() + bucketStart[v];
+        const auto end = sorted.begin() + bucketStart[v + 1];
+        std::iota(begin, end, bucketStart[v]);
+        // Equal vertices keep face order (slots were filled in it).
+        std::sort(begin, end, [&slotUpper](unsigned int a, unsigned int b) {
+            return slotUpper[a] < slotUpper[b] || (slotUpper[a] == slotUpper[b] && a < b);
+        });
+        for (auto it = begin; it != end; ++it)
+            firstSlot[*it] =
+                it != begin && slotUpper[*(it - 1)] == slotUpper[*it] ? firstSlot[*(it - 1)] : *it;
+    }
 
     edgeTable.faceVertexEdges.assign(halfEdges, -1);
     edgeTable.vertices.clear();
@@ -77,18 +94,12 @@ void MeshTopology::deriveEdges() const {
         const unsigned int begin = offsets[f];
         const unsigned int end = offsets[f + 1];
         for (unsigned int h = begin; h < end; ++h) {
-            const unsigned int lower = lowerOf[h];
-            int edge = -1;
-            for (unsigned int s = bucketStart[lower]; s < fill[lower] && edge < 0; ++s) {
-                if (slotUpper[s] == upper[h] && slotEdge[s] >= 0)
-                    edge = slotEdge[s];
-            }
+            int& edge = slotEdge[firstSlot[slotOf[h]]];
             if (edge < 0) {
                 edge = static_cast<int>(edgeTable.vertices.size() / 2);
                 edgeTable.vertices.push_back(connects[h]);
                 edgeTable.vertices.push_back(connects[h + 1 < end ? h + 1 : begin]);
             }
-            slotEdge[slotOf[h]] = edge;
             edgeTable.faceVertexEdges[h] = edge;
         }
     }

@@ -114,13 +114,12 @@ struct DeformSettings {
 void linearBlend(const SkinWeightStorage& weights, const ColumnTransforms& columns,
                  const DeformSettings& settings, const std::vector<double>& in, double* out) {
     const unsigned int vertexCount = static_cast<unsigned int>(in.size() / 3);
-    const unsigned int weighted = std::min(vertexCount, weights.rowCount());
     const unsigned int words = weights.wordsPerRow();
     for (unsigned int v = 0; v < vertexCount; ++v) {
         const double x = in[3 * v], y = in[3 * v + 1], z = in[3 * v + 2];
         double acc[3] = {0, 0, 0};
         double sum = 0.0;
-        if (v < weighted && weights.rowExists(v)) {
+        if (weights.rowExists(v)) {
             const double* row = weights.rowValues(v);
             const std::uint64_t* bits = weights.rowBits(v);
             for (unsigned int word = 0; word < words; ++word) {

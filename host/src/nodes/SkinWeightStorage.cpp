@@ -12,7 +12,6 @@ namespace host_detail {
 namespace {
 
 constexpr unsigned int kMinColumnCapacity = 4;
-constexpr unsigned int kMinPlugRowLimit = 1u << 22;
 
 unsigned int wordsFor(unsigned int columns) {
     return (columns + 63) / 64;
@@ -24,20 +23,85 @@ Value numberValue(double number) {
     return Value(n);
 }
 
+const MStatus kIndexTooLarge(MS::kInvalidParameter,
+                             "weight list index is beyond what the skin cluster can hold");
+
+bool nameable(unsigned int index) {
+    return index <= IndexSlots::kMaxIndex;
+}
+
+// Every row and element index of a "weightList" array value can be named.
+bool nameableRows(const ArrayValue& list) {
+    for (std::size_t k = 0; k < list.indices.size(); ++k) {
+        if (!nameable(list.indices[k]))
+            return false;
+        const CompoundValue* compound = list.values[k].compound();
+        const ArrayValue* weights = compound != nullptr && !compound->children.empty()
+                                        ? compound->children[0].array()
+                                        : nullptr;
+        if (weights != nullptr &&
+            !std::all_of(weights->indices.begin(), weights->indices.end(), nameable))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SkinWeightStorage::SkinWeightStorage(const Attribute& weightList)
     : weightListAttribute(&weightList) {}
 
-// Bulk access.
+// Rows.
 
-void SkinWeightStorage::growRows(unsigned int count) {
-    if (count <= rowFlags.size())
+void SkinWeightStorage::allocateSlots(unsigned int count) {
+    if (count <= allocatedSlots)
         return;
-    rowFlags.resize(count, 0);
-    values.resize(std::size_t(count) * columnCapacity, 0.0);
-    bits.resize(std::size_t(count) * bitWords, 0);
+    allocatedSlots = std::max(count, allocatedSlots + allocatedSlots / 2);
+    values.resize(std::size_t(allocatedSlots) * columnCapacity, 0.0);
+    bits.resize(std::size_t(allocatedSlots) * bitWords, 0);
 }
+
+void SkinWeightStorage::reserveRows(unsigned int count) {
+    allocateSlots(count);
+}
+
+void SkinWeightStorage::setRowExists(unsigned int vertex) {
+    bool made = false;
+    const unsigned int slot = rows.insert(vertex, &made);
+    if (!made)
+        return;
+    allocateSlots(slot + 1);
+    structureChanged();
+}
+
+void SkinWeightStorage::clearSlot(unsigned int slot) {
+    std::fill_n(values.data() + std::size_t(slot) * columnCapacity, columnCapacity, 0.0);
+    std::fill_n(bits.data() + std::size_t(slot) * bitWords, bitWords, std::uint64_t(0));
+}
+
+void SkinWeightStorage::removeRow(unsigned int vertex) {
+    const unsigned int slot = rows.erase(vertex);
+    if (slot == IndexSlots::kNone)
+        return;
+    clearSlot(slot);
+    structureChanged();
+}
+
+void SkinWeightStorage::removeAllRows() {
+    rows.clear();
+    allocatedSlots = 0;
+    std::vector<double>().swap(values);
+    std::vector<std::uint64_t>().swap(bits);
+    structureChanged();
+}
+
+std::size_t SkinWeightStorage::memoryBytes() const {
+    return values.capacity() * sizeof(double) + bits.capacity() * sizeof(std::uint64_t) +
+           rows.memoryBytes() + logicalOfColumn.capacity() * sizeof(unsigned int) +
+           columnsByLogical.capacity() * sizeof(columnsByLogical[0]);
+}
+
+// Columns.
 
 int SkinWeightStorage::columnOf(unsigned int logicalIndex) const {
     const auto it = std::lower_bound(columnsByLogical.begin(), columnsByLogical.end(), logicalIndex,
@@ -65,15 +129,15 @@ unsigned int SkinWeightStorage::columnFor(unsigned int logicalIndex) {
 
 void SkinWeightStorage::relayout(unsigned int newCapacity) {
     const unsigned int newWords = wordsFor(newCapacity);
-    const std::size_t rows = rowFlags.size();
-    std::vector<double> newValues(rows * newCapacity, 0.0);
-    std::vector<std::uint64_t> newBits(rows * newWords, 0);
-    for (std::size_t row = 0; row < rows; ++row) {
+    const std::size_t slots = allocatedSlots;
+    std::vector<double> newValues(slots * newCapacity, 0.0);
+    std::vector<std::uint64_t> newBits(slots * newWords, 0);
+    for (std::size_t slot = 0; slot < slots; ++slot) {
         if (columnCapacity > 0)
-            std::memcpy(&newValues[row * newCapacity], &values[row * columnCapacity],
+            std::memcpy(&newValues[slot * newCapacity], &values[slot * columnCapacity],
                         columnCapacity * sizeof(double));
         if (bitWords > 0)
-            std::memcpy(&newBits[row * newWords], &bits[row * bitWords],
+            std::memcpy(&newBits[slot * newWords], &bits[slot * bitWords],
                         bitWords * sizeof(std::uint64_t));
     }
     values.swap(newValues);
@@ -81,6 +145,8 @@ void SkinWeightStorage::relayout(unsigned int newCapacity) {
     columnCapacity = newCapacity;
     bitWords = newWords;
 }
+
+// Elements.
 
 double SkinWeightStorage::weight(unsigned int vertex, unsigned int logicalIndex) const {
     const int column = columnOf(logicalIndex);
@@ -91,8 +157,7 @@ double SkinWeightStorage::weight(unsigned int vertex, unsigned int logicalIndex)
 
 void SkinWeightStorage::setWeight(unsigned int vertex, unsigned int logicalIndex, double value) {
     const unsigned int column = columnFor(logicalIndex);
-    growRows(vertex + 1);
-    rowFlags[vertex] = 1;
+    setRowExists(vertex);
     rowValues(vertex)[column] = value;
     rowBits(vertex)[column / 64] |= std::uint64_t(1) << (column % 64);
 }
@@ -104,20 +169,19 @@ void SkinWeightStorage::removeElement(unsigned int vertex, unsigned int column) 
     rowBits(vertex)[column / 64] &= ~(std::uint64_t(1) << (column % 64));
 }
 
-void SkinWeightStorage::clearRow(unsigned int vertex) {
-    std::fill_n(rowValues(vertex), columnCapacity, 0.0);
-    std::fill_n(rowBits(vertex), bitWords, std::uint64_t(0));
-}
-
-unsigned int SkinWeightStorage::plugRowLimit() const {
-    return std::max(kMinPlugRowLimit, 2 * rowCount());
-}
-
-MStatus SkinWeightStorage::checkPlugRow(unsigned int vertex) const {
-    if (vertex >= plugRowLimit())
-        return MStatus(MS::kInvalidParameter, "weight list index is beyond what the skin cluster "
-                                              "can hold");
-    return MS::kSuccess;
+const std::vector<unsigned int>& SkinWeightStorage::rowIndices(unsigned int vertex) const {
+    if (cachedRow == vertex && cachedVersion == structureVersion)
+        return cachedRowIndices;
+    cachedRowIndices.clear();
+    if (rowExists(vertex)) {
+        for (const auto& [logical, column] : columnsByLogical) {
+            if (hasElement(vertex, column))
+                cachedRowIndices.push_back(logical);
+        }
+    }
+    cachedRow = vertex;
+    cachedVersion = structureVersion;
+    return cachedRowIndices;
 }
 
 // Snapshots.
@@ -131,25 +195,29 @@ void SkinWeightStorage::capture(const std::vector<unsigned int>& vertices, RowSn
     out.bits.assign(vertices.size() * out.words, 0);
     for (std::size_t k = 0; k < vertices.size(); ++k) {
         const unsigned int vertex = vertices[k];
-        if (vertex >= rowCount())
+        if (!rowExists(vertex))
             continue;
-        out.existed[k] = rowFlags[vertex];
-        std::copy_n(rowValues(vertex), out.columns, &out.values[k * out.columns]);
-        std::copy_n(rowBits(vertex), out.words, &out.bits[k * out.words]);
+        out.existed[k] = 1;
+        std::copy_n(rowValues(vertex), out.columns, out.values.data() + k * out.columns);
+        std::copy_n(bits.data() + bitOffset(vertex), out.words, out.bits.data() + k * out.words);
     }
 }
 
 void SkinWeightStorage::restore(const RowSnapshot& snapshot) {
     for (std::size_t k = 0; k < snapshot.vertices.size(); ++k) {
         const unsigned int vertex = snapshot.vertices[k];
-        if (vertex >= rowCount() && !snapshot.existed[k])
+        if (!snapshot.existed[k]) {
+            removeRow(vertex);
             continue;
-        growRows(vertex + 1);
-        clearRow(vertex);
-        rowFlags[vertex] = snapshot.existed[k];
-        std::copy_n(&snapshot.values[k * snapshot.columns], snapshot.columns, rowValues(vertex));
-        std::copy_n(&snapshot.bits[k * snapshot.words], snapshot.words, rowBits(vertex));
+        }
+        setRowExists(vertex);
+        const unsigned int slot = rows.slotOf(vertex);
+        clearSlot(slot);
+        std::copy_n(snapshot.values.data() + k * snapshot.columns, snapshot.columns,
+                    rowValues(vertex));
+        std::copy_n(snapshot.bits.data() + k * snapshot.words, snapshot.words, rowBits(vertex));
     }
+    structureChanged();
 }
 
 // Plug access.
@@ -171,14 +239,12 @@ bool SkinWeightStorage::read(const PlugPath& path, Value& out) const {
     if (isWeightList(path)) {
         if (vertex == PlugPath::kNoIndex) {
             out = Value();
-            ArrayValue& rows = out.makeArray();
-            for (unsigned int v = 0; v < rowCount(); ++v) {
-                if (!rowExists(v))
-                    continue;
-                rows.indices.push_back(v);
+            ArrayValue& list = out.makeArray();
+            for (const unsigned int v : rows.ordered()) {
+                list.indices.push_back(v);
                 Value row;
                 row.makeCompound(1).children[0] = rowValue(v);
-                rows.values.push_back(std::move(row));
+                list.values.push_back(std::move(row));
             }
             return true;
         }
@@ -202,62 +268,65 @@ bool SkinWeightStorage::read(const PlugPath& path, Value& out) const {
     return true;
 }
 
-MStatus SkinWeightStorage::writeRow(unsigned int vertex, const Value* weightsArray) {
-    const MStatus status = checkPlugRow(vertex);
-    if (!status)
-        return status;
-    growRows(vertex + 1);
-    clearRow(vertex);
-    rowFlags[vertex] = 1;
+void SkinWeightStorage::writeRow(unsigned int vertex, const Value* weightsArray) {
+    setRowExists(vertex);
+    clearSlot(rows.slotOf(vertex));
+    structureChanged();
     const ArrayValue* array = weightsArray != nullptr ? weightsArray->array() : nullptr;
     if (array == nullptr)
-        return MS::kSuccess;
+        return;
     for (std::size_t k = 0; k < array->indices.size(); ++k) {
         const Numeric* n = array->values[k].numeric();
         setWeight(vertex, array->indices[k], n != nullptr ? n->v[0] : 0.0);
     }
-    return MS::kSuccess;
 }
+
+namespace {
+
+const Value* weightsOfRow(const Value& row) {
+    const CompoundValue* compound = row.compound();
+    return compound != nullptr && !compound->children.empty() ? &compound->children[0] : nullptr;
+}
+
+} // namespace
 
 MStatus SkinWeightStorage::write(const PlugPath& path, const Value& value) {
     const unsigned int vertex = path.index[0];
     if (isWeightList(path)) {
         if (vertex == PlugPath::kNoIndex) {
-            const ArrayValue* rows = value.array();
-            if (rows != nullptr) {
-                for (unsigned int index : rows->indices) {
-                    const MStatus status = checkPlugRow(index);
-                    if (!status)
-                        return status;
-                }
-            }
-            std::fill(rowFlags.begin(), rowFlags.end(), std::uint8_t(0));
-            std::fill(values.begin(), values.end(), 0.0);
-            std::fill(bits.begin(), bits.end(), std::uint64_t(0));
-            if (rows == nullptr)
-                return MS::kSuccess;
-            for (std::size_t k = 0; k < rows->indices.size(); ++k) {
-                const CompoundValue* compound = rows->values[k].compound();
-                const Value* weights = compound != nullptr && !compound->children.empty()
-                                           ? &compound->children[0]
-                                           : nullptr;
-                writeRow(rows->indices[k], weights);
+            const ArrayValue* list = value.array();
+            if (list != nullptr && !nameableRows(*list))
+                return kIndexTooLarge;
+            removeAllRows();
+            if (list != nullptr) {
+                for (std::size_t k = 0; k < list->indices.size(); ++k)
+                    writeRow(list->indices[k], weightsOfRow(list->values[k]));
             }
             return MS::kSuccess;
         }
-        const CompoundValue* compound = value.compound();
-        return writeRow(vertex, compound != nullptr && !compound->children.empty()
-                                    ? &compound->children[0]
-                                    : nullptr);
+        const Value* weights = weightsOfRow(value);
+        const ArrayValue* array = weights != nullptr ? weights->array() : nullptr;
+        if (!nameable(vertex) || (array != nullptr && !std::all_of(array->indices.begin(),
+                                                                   array->indices.end(), nameable)))
+            return kIndexTooLarge;
+        writeRow(vertex, weights);
+        return MS::kSuccess;
     }
     if (vertex == PlugPath::kNoIndex)
         return MStatus(MS::kInvalidParameter, "plug has no index for an array above it");
+    if (!nameable(vertex))
+        return kIndexTooLarge;
     const unsigned int logical = path.index[1];
-    if (logical == PlugPath::kNoIndex)
-        return writeRow(vertex, &value);
-    const MStatus status = checkPlugRow(vertex);
-    if (!status)
-        return status;
+    if (logical == PlugPath::kNoIndex) {
+        const ArrayValue* array = value.array();
+        if (array != nullptr &&
+            !std::all_of(array->indices.begin(), array->indices.end(), nameable))
+            return kIndexTooLarge;
+        writeRow(vertex, &value);
+        return MS::kSuccess;
+    }
+    if (!nameable(logical))
+        return kIndexTooLarge;
     const Numeric* n = value.numeric();
     setWeight(vertex, logical, n != nullptr ? n->v[0] : 0.0);
     return MS::kSuccess;
@@ -265,12 +334,11 @@ MStatus SkinWeightStorage::write(const PlugPath& path, const Value& value) {
 
 void SkinWeightStorage::materialize(const PlugPath& path) {
     const unsigned int vertex = path.index[0];
-    if (vertex == PlugPath::kNoIndex || !checkPlugRow(vertex))
+    if (!nameable(vertex))
         return;
-    growRows(vertex + 1);
-    rowFlags[vertex] = 1;
+    setRowExists(vertex);
     const unsigned int logical = path.index[1];
-    if (isWeightList(path) || logical == PlugPath::kNoIndex)
+    if (isWeightList(path) || !nameable(logical))
         return;
     const unsigned int column = columnFor(logical);
     if (!hasElement(vertex, column))
@@ -282,10 +350,13 @@ bool SkinWeightStorage::remove(const PlugPath& path) {
     if (!rowExists(vertex))
         return false;
     const unsigned int logical = path.index[1];
-    if (isWeightList(path) || logical == PlugPath::kNoIndex) {
-        clearRow(vertex);
-        if (isWeightList(path))
-            rowFlags[vertex] = 0;
+    if (isWeightList(path)) {
+        removeRow(vertex);
+        return true;
+    }
+    if (logical == PlugPath::kNoIndex) {
+        clearSlot(rows.slotOf(vertex));
+        structureChanged();
         return true;
     }
     const int column = columnOf(logical);
@@ -296,21 +367,26 @@ bool SkinWeightStorage::remove(const PlugPath& path) {
 }
 
 void SkinWeightStorage::indices(const PlugPath& path, std::vector<unsigned int>& out) const {
-    out.clear();
-    if (isWeightList(path)) {
-        for (unsigned int v = 0; v < rowCount(); ++v) {
-            if (rowFlags[v] != 0)
-                out.push_back(v);
-        }
-        return;
-    }
-    const unsigned int vertex = path.index[0];
-    if (!rowExists(vertex))
-        return;
-    for (const auto& [logical, column] : columnsByLogical) {
-        if (hasElement(vertex, column))
-            out.push_back(logical);
-    }
+    if (isWeightList(path))
+        out = rows.ordered();
+    else
+        out = rowIndices(path.index[0]);
+}
+
+unsigned int SkinWeightStorage::elementCount(const PlugPath& path) const {
+    if (isWeightList(path))
+        return rows.size();
+    return static_cast<unsigned int>(rowIndices(path.index[0]).size());
+}
+
+bool SkinWeightStorage::elementAt(const PlugPath& path, unsigned int physical,
+                                  unsigned int& logical) const {
+    const std::vector<unsigned int>& listed =
+        isWeightList(path) ? rows.ordered() : rowIndices(path.index[0]);
+    if (physical >= listed.size())
+        return false;
+    logical = listed[physical];
+    return true;
 }
 
 } // namespace host_detail

@@ -1,13 +1,18 @@
 #pragma once
 
-// A skin cluster's "weightList[v].weights[i]" in one flat storage: a vertex x column matrix
-// of doubles, a bit per (vertex, column) saying the element exists, and a flag per vertex
-// saying its "weightList" element exists. A column stands for one logical influence index;
-// columns are handed out in the order influences are first written and never move, so bulk
-// writes of many vertices are single passes over rows, while plugs still see the sparse
-// element structure (existing logical indices at both levels) through AttributeStorage.
+// A skin cluster's "weightList[v].weights[i]" in one flat storage: a row of doubles per
+// existing "weightList" element and a bit per (row, column) saying the "weights" element
+// exists. A column stands for one logical influence index; columns are handed out in the
+// order influences are first written and never move, so bulk writes of many vertices are
+// single passes over rows, while plugs still see the sparse element structure (existing
+// logical indices at both levels) through AttributeStorage.
+//
+// Rows are kept per existing vertex only (IndexSlots gives each its slot), so memory follows
+// the number of weighted vertices and influences, whatever their indices: a row at vertex
+// 4,000,000 costs one row.
 
 #include "../graph/AttributeStorage.h"
+#include "IndexSlots.h"
 
 #include <cstdint>
 #include <vector>
@@ -26,15 +31,19 @@ public:
     void materialize(const PlugPath& path) override;
     bool remove(const PlugPath& path) override;
     void indices(const PlugPath& path, std::vector<unsigned int>& out) const override;
+    unsigned int elementCount(const PlugPath& path) const override;
+    bool elementAt(const PlugPath& path, unsigned int physical,
+                   unsigned int& logical) const override;
 
-    // Rows: one per vertex up to the highest vertex ever written.
-    unsigned int rowCount() const { return static_cast<unsigned int>(rowFlags.size()); }
-    bool rowExists(unsigned int vertex) const {
-        return vertex < rowFlags.size() && rowFlags[vertex] != 0;
-    }
-    // Makes rows 0..count-1 addressable (new rows do not exist yet and hold zeros).
-    void growRows(unsigned int count);
-    void setRowExists(unsigned int vertex) { rowFlags[vertex] = 1; }
+    // Rows: one per existing "weightList" element.
+    unsigned int rowCount() const { return rows.size(); }
+    // The vertices that have a row, ascending.
+    const std::vector<unsigned int>& existingRows() const { return rows.ordered(); }
+    bool rowExists(unsigned int vertex) const { return rows.contains(vertex); }
+    // Makes the vertex's row exist (holding no elements) when it does not yet.
+    void setRowExists(unsigned int vertex);
+    // Room for this many rows in all, so that a bulk write does not reallocate on the way.
+    void reserveRows(unsigned int count);
 
     // Columns.
     unsigned int columnCount() const { return static_cast<unsigned int>(logicalOfColumn.size()); }
@@ -46,17 +55,21 @@ public:
     // The column of a logical influence index, made when missing.
     unsigned int columnFor(unsigned int logicalIndex);
 
-    double* rowValues(unsigned int vertex) { return &values[std::size_t(vertex) * columnCapacity]; }
-    const double* rowValues(unsigned int vertex) const {
-        return &values[std::size_t(vertex) * columnCapacity];
+    // The row of an existing vertex row (rowExists); stride() values and wordsPerRow() words.
+    double* rowValues(unsigned int vertex) { return values.data() + rowOffset(vertex); }
+    const double* rowValues(unsigned int vertex) const { return values.data() + rowOffset(vertex); }
+    // Writing through the bits changes which elements exist.
+    std::uint64_t* rowBits(unsigned int vertex) {
+        structureChanged();
+        return bits.data() + bitOffset(vertex);
     }
-    std::uint64_t* rowBits(unsigned int vertex) { return &bits[std::size_t(vertex) * bitWords]; }
     const std::uint64_t* rowBits(unsigned int vertex) const {
-        return &bits[std::size_t(vertex) * bitWords];
+        return bits.data() + bitOffset(vertex);
     }
     bool hasElement(unsigned int vertex, unsigned int column) const {
-        return vertex < rowFlags.size() &&
-               (rowBits(vertex)[column / 64] >> (column % 64) & 1u) != 0;
+        const unsigned int slot = rows.slotOf(vertex);
+        return slot != IndexSlots::kNone &&
+               (bits[std::size_t(slot) * bitWords + column / 64] >> (column % 64) & 1u) != 0;
     }
     // The weight of a vertex for a logical influence; 0 when there is no such element.
     double weight(unsigned int vertex, unsigned int logicalIndex) const;
@@ -76,18 +89,28 @@ public:
     // Puts the rows back; columns made since the capture are emptied in those rows.
     void restore(const RowSnapshot& snapshot);
 
-    // Plug writes may address rows up to this bound (a script cannot make the storage
-    // allocate without limit); bulk writes from the skin function set are checked against
-    // the mesh instead.
-    unsigned int plugRowLimit() const;
+    // Bytes held by the rows and their index, for accounting in tests.
+    std::size_t memoryBytes() const;
 
 private:
     bool isWeightList(const PlugPath& path) const { return path.attr == weightListAttribute; }
-    MStatus checkPlugRow(unsigned int vertex) const;
+    std::size_t rowOffset(unsigned int vertex) const {
+        return std::size_t(rows.slotOf(vertex)) * columnCapacity;
+    }
+    std::size_t bitOffset(unsigned int vertex) const {
+        return std::size_t(rows.slotOf(vertex)) * bitWords;
+    }
     void relayout(unsigned int newCapacity);
-    void clearRow(unsigned int vertex);
+    void allocateSlots(unsigned int count);
+    void clearSlot(unsigned int slot);
+    void removeRow(unsigned int vertex);
+    void removeAllRows();
     Value rowValue(unsigned int vertex) const;
-    MStatus writeRow(unsigned int vertex, const Value* weightsArray);
+    void writeRow(unsigned int vertex, const Value* weightsArray);
+    // Logical indices of the existing elements of a row, ascending (cached for the last row
+    // asked, so that walking a row element by element stays linear).
+    const std::vector<unsigned int>& rowIndices(unsigned int vertex) const;
+    void structureChanged() { ++structureVersion; }
 
     const Attribute* weightListAttribute;
 
@@ -97,9 +120,17 @@ private:
     // (logical index, column), sorted by logical index.
     std::vector<std::pair<unsigned int, unsigned int>> columnsByLogical;
 
-    std::vector<std::uint8_t> rowFlags;
+    IndexSlots rows;
+    unsigned int allocatedSlots = 0;
+    // Per slot: columnCapacity values and bitWords words; free slots hold zeros.
     std::vector<double> values;
     std::vector<std::uint64_t> bits;
+
+    // Bumped whenever an element comes or goes.
+    std::uint64_t structureVersion = 0;
+    mutable unsigned int cachedRow = IndexSlots::kNone;
+    mutable std::uint64_t cachedVersion = 0;
+    mutable std::vector<unsigned int> cachedRowIndices;
 };
 
 } // namespace host_detail

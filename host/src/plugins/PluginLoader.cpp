@@ -45,6 +45,31 @@ host_detail::PluginImpl* implOf(const LoadedPlugin& plugin) {
     return host_detail::ObjectAccess::as<host_detail::PluginImpl>(plugin.object);
 }
 
+// Plug-ins loaded in this session by name, with the file each came from: a scene may require
+// one of them again after it was unloaded.
+std::vector<std::pair<std::string, std::string>>& remembered() {
+    static std::vector<std::pair<std::string, std::string>> paths;
+    return paths;
+}
+
+void remember(const std::string& name, const std::string& path) {
+    for (auto& entry : remembered()) {
+        if (entry.first == name) {
+            entry.second = path;
+            return;
+        }
+    }
+    remembered().emplace_back(name, path);
+}
+
+const std::string* rememberedPath(const std::string& name) {
+    for (const auto& entry : remembered()) {
+        if (entry.first == name)
+            return &entry.second;
+    }
+    return nullptr;
+}
+
 std::string programDirectory() {
     char buffer[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
@@ -152,6 +177,58 @@ MStatus uninitializeAndClose(std::size_t position) {
 
 } // namespace
 
+bool isPluginName(const std::string& text) {
+    if (text.empty() || text.size() > 255 || text.front() == '.')
+        return false;
+    for (const char c : text) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (!letter && !digit && c != '_' && c != '-' && c != '.')
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+std::vector<std::string>& searchPath() {
+    static std::vector<std::string> directories{programDirectory()};
+    return directories;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace
+
+void setPluginSearchPath(std::vector<std::string> directories) {
+    searchPath() = std::move(directories);
+}
+
+const std::vector<std::string>& pluginSearchPath() {
+    return searchPath();
+}
+
+MStatus loadKnownPlugin(const std::string& name) {
+    if (!isPluginName(name))
+        return failure(MS::kInvalidParameter,
+                       "not a plug-in name (a scene names plug-ins, not files)");
+    if (findLoaded(name) != nullptr)
+        return MS::kSuccess;
+    std::string loadedName;
+    if (const std::string* path = rememberedPath(name))
+        return loadPlugin(*path, loadedName);
+    for (const std::string& directory : searchPath()) {
+        const std::string path = directory + "/" + name + ".so";
+        if (isRegularFile(path))
+            return loadPlugin(path, loadedName);
+    }
+    return failure(MS::kNotFound,
+                   "no plug-in of that name is loaded or on the plug-in search path");
+}
+
 std::string resolvePluginPath(const std::string& nameOrPath) {
     if (nameOrPath.find('/') != std::string::npos)
         return nameOrPath;
@@ -195,8 +272,10 @@ MStatus loadPlugin(const std::string& nameOrPath, std::string& name) {
     loaded().push_back(LoadedPlugin{name, path, library,
                                     host_detail::createPluginObject(name, path), uninitialize});
     const MStatus status = callEntryPoint(initialize, loaded().back().object);
-    if (status)
+    if (status) {
+        remember(name, path);
         return status;
+    }
     std::string text = "initializePlugin of " + name + " failed: " + status.errorString().asChar();
     const MStatus cleanup = uninitializeAndClose(loaded().size() - 1);
     if (!cleanup)

@@ -27,6 +27,22 @@ struct PluginInfo {
 std::string resolvePluginPath(const std::string& nameOrPath);
 std::string pluginNameOf(const std::string& path);
 
+// Whether text can name a plug-in: letters, digits, '_', '-' and '.', not starting with '.'
+// (so never a path).
+bool isPluginName(const std::string& text);
+
+// The directories where plug-ins are looked up by name when a scene requires them; by
+// default only the directory of the running program. Paths are given explicitly here, never
+// taken from a file.
+void setPluginSearchPath(std::vector<std::string> directories);
+const std::vector<std::string>& pluginSearchPath();
+
+// Loads the plug-in a scene file requires. The name is looked up only among the plug-ins the
+// host knows: those loaded (or loaded before and unloaded since) in this session, and the
+// libraries NAME.so in the directories of the plug-in search path. A file cannot make the
+// host load a library it names by path.
+MStatus loadKnownPlugin(const std::string& name);
+
 // Loads and initializes the plug-in; name is set to its plug-in name. Loading a plug-in that
 // is loaded already does nothing and succeeds. When initializePlugin fails, whatever it
 // registered is removed again through uninitializePlugin and the library is unloaded; only

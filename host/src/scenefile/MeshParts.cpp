@@ -1,15 +1,31 @@
 #include "MeshParts.h"
 
 #include "../mesh/MeshGeometry.h"
+#include "../mesh/finitePoints.h"
 
 #include <maya/MString.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace host_scenefile {
+
+namespace {
+
+bool allFinite(const std::vector<float>& values) {
+    return std::all_of(values.begin(), values.end(), [](float x) { return std::isfinite(x); });
+}
+
+} // namespace
 
 bool buildMesh(MeshParts&& parts, std::shared_ptr<host_detail::MeshGeometry>& out,
                std::string& error) {
     if (parts.points.size() % 3 != 0) {
         error = "mesh points are not in threes";
+        return false;
+    }
+    if (host_detail::firstNonFinitePoint(parts.points)) {
+        error = "bad mesh: " + host_detail::nonFinitePointMessage(parts.points);
         return false;
     }
     const auto vertexCount = static_cast<unsigned int>(parts.points.size() / 3);
@@ -26,6 +42,10 @@ bool buildMesh(MeshParts&& parts, std::shared_ptr<host_detail::MeshGeometry>& ou
     if (!parts.u.empty() || !parts.faceVertexUVs.empty()) {
         if (parts.u.size() != parts.v.size()) {
             error = "bad mesh: u and v counts differ";
+            return false;
+        }
+        if (!allFinite(parts.u) || !allFinite(parts.v)) {
+            error = "bad mesh: a UV is not a finite number";
             return false;
         }
         const std::size_t faceVertices = topology ? topology->faceVertexCount() : 0;

@@ -1,5 +1,6 @@
 #include "PlugText.h"
 
+#include "../PrintableText.h"
 #include "../graph/Attribute.h"
 #include "../graph/Graph.h"
 #include "../graph/NodeType.h"
@@ -10,6 +11,7 @@ namespace host_scenefile {
 
 using host_detail::Attribute;
 using host_detail::PlugPath;
+using host_detail::quotedText;
 
 namespace {
 
@@ -89,7 +91,7 @@ bool resolvePlug(const host_detail::NodeType& type, std::string_view text, Resol
                  std::string& error) {
     out = ResolvedPlug();
     if (text.size() < 2 || text.front() != '.') {
-        error = "plug \"" + std::string(text) + "\" does not start with '.'";
+        error = "plug " + quotedText(text) + " does not start with '.'";
         return false;
     }
     const Attribute* attr = nullptr;
@@ -101,13 +103,13 @@ bool resolvePlug(const host_detail::NodeType& type, std::string_view text, Resol
         const bool last = end == text.size();
         std::string_view name, index;
         if (!splitPart(part, name, index)) {
-            error = "malformed plug \"" + std::string(text) + "\"";
+            error = "malformed plug " + quotedText(text);
             return false;
         }
         const Attribute* next =
             attr == nullptr ? type.findAttribute(std::string(name)) : childNamed(*attr, name);
         if (next == nullptr || (attr != nullptr && next->parent != attr)) {
-            error = "node type " + type.name + " has no attribute \"" + std::string(name) + "\"";
+            error = "node type " + type.name + " has no attribute " + quotedText(name);
             return false;
         }
         attr = next;
@@ -121,13 +123,13 @@ bool resolvePlug(const host_detail::NodeType& type, std::string_view text, Resol
             if (colon != std::string_view::npos) {
                 if (!last || !readIndex(index.substr(0, colon), first) ||
                     !readIndex(index.substr(colon + 1), lastIndex) || lastIndex < first) {
-                    error = "malformed range in plug \"" + std::string(text) + "\"";
+                    error = "malformed range in plug " + quotedText(text);
                     return false;
                 }
                 out.isRange = true;
                 out.count = lastIndex - first + 1;
             } else if (!readIndex(index, first)) {
-                error = "malformed index in plug \"" + std::string(text) + "\"";
+                error = "malformed index in plug " + quotedText(text);
                 return false;
             }
             out.path.index[attr->depth] = first;
@@ -138,7 +140,7 @@ bool resolvePlug(const host_detail::NodeType& type, std::string_view text, Resol
     }
     out.path.attr = attr;
     if (!host_detail::isComplete(out.path)) {
-        error = "plug \"" + std::string(text) + "\" has no index for an array above it";
+        error = "plug " + quotedText(text) + " has no index for an array above it";
         return false;
     }
     return true;

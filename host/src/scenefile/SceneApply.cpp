@@ -1,8 +1,10 @@
 #include "SceneApply.h"
 
+#include "AttributeOrder.h"
 #include "KeptPluginValues.h"
 #include "PlugText.h"
 
+#include "../PrintableText.h"
 #include "../graph/Attribute.h"
 #include "../graph/DataImpl.h"
 #include "../graph/Graph.h"
@@ -25,17 +27,11 @@ using host_detail::Attribute;
 using host_detail::AttrKind;
 using host_detail::Node;
 using host_detail::PlugPath;
+using host_detail::printableText;
+using host_detail::quotedText;
 using host_detail::Value;
 
 namespace {
-
-// Rows beyond what a file lists must stay bounded, as for plug writes: a file cannot make a
-// storage allocate much more than it holds.
-constexpr std::size_t kMinRowLimit = std::size_t(1) << 22;
-
-std::size_t rowLimit(std::size_t listed) {
-    return std::max(kMinRowLimit, 2 * listed);
-}
 
 class Apply {
 public:
@@ -66,26 +62,29 @@ private:
     bool addNode(const NodeRecord& record) {
         host_detail::NodeType* type = host_detail::Registry::instance().findNodeType(record.type);
         if (type == nullptr)
-            return fail(record.location, "unknown node type \"" + record.type + "\"");
+            return fail(record.location, "unknown node type " + quotedText(record.type));
         Node* parent = nullptr;
         if (!record.parent.empty()) {
             parent = host_detail::Scene::instance().find(record.parent);
             if (parent == nullptr || !parent->type.isDag || !type->isDag)
-                return fail(record.location, "no DAG node \"" + record.parent + "\" to put \"" +
-                                                 record.name + "\" below");
+                return fail(record.location, "no DAG node " + quotedText(record.parent) +
+                                                 " to put " + quotedText(record.name) + " below");
+            const MStatus deep = host_detail::Scene::instance().checkDepthBelow(parent);
+            if (!deep)
+                return fail(record.location, deep.errorString().asChar());
         }
         MStatus status;
         std::shared_ptr<Node> node = host_detail::makeNode(*type, &status);
         if (node == nullptr || !status)
-            return fail(record.location, "cannot create a node of type \"" + record.type +
-                                             "\": " + status.errorString().asChar());
+            return fail(record.location, "cannot create a node of type " + quotedText(record.type) +
+                                             ": " + status.errorString().asChar());
         node->name = record.name;
         host_detail::Scene::instance().add(node, parent);
         if (node->name != record.name)
             return fail(record.location,
-                        "node name \"" + record.name + "\" is taken or not a valid name");
-        for (const AttributeRecord& attribute : record.attributes) {
-            if (!addAttribute(*node, attribute))
+                        "node name " + quotedText(record.name) + " is taken or not a valid name");
+        for (const AttributeRecord* attribute : applicationOrder(node->type, record.attributes)) {
+            if (!addAttribute(*node, *attribute))
                 return false;
         }
         return true;
@@ -98,6 +97,8 @@ private:
             return fail(record.location, error);
         if (plug.isRange && record.kind != AttributeRecord::Kind::kNumbers)
             return fail(record.location, "only numbers can be set on a range of elements");
+        if (!withinWeightRows(node, plug))
+            return fail(record.location, "skin weight rows reach beyond what the node can hold");
         switch (record.kind) {
         case AttributeRecord::Kind::kNumbers:
             return setNumbers(node, plug, record);
@@ -123,12 +124,26 @@ private:
         return fail(record.location, "unknown kind of value");
     }
 
+    static host_detail::SkinWeightStorage* weightStorageOf(const Node& node, const PlugPath& path) {
+        return dynamic_cast<host_detail::SkinWeightStorage*>(
+            node.storage(path.attr->atLevel(0)->slot));
+    }
+
+    // Skin weight rows are kept per existing row, so a far row costs one row; only indices
+    // beyond what scene files can name are refused.
+    bool withinWeightRows(const Node& node, const ResolvedPlug& plug) const {
+        const unsigned int row = plug.path.index[0];
+        if (weightStorageOf(node, plug.path) == nullptr || row == PlugPath::kNoIndex)
+            return true;
+        return std::size_t(row) + plug.count - 1 <= host_detail::IndexSlots::kMaxIndex;
+    }
+
     bool store(Node& node, const PlugPath& plugPath, const Value& value,
                const AttributeRecord& record) {
         const MStatus status = host_detail::assign(node, plugPath, value);
         if (!status)
-            return fail(record.location, "cannot set \"" + node.name + record.plug +
-                                             "\": " + status.errorString().asChar());
+            return fail(record.location, "cannot set " + quotedText(node.name + record.plug) +
+                                             ": " + status.errorString().asChar());
         return true;
     }
 
@@ -142,7 +157,7 @@ private:
         else
             return fail(record.location, "attribute \"" + attr.name + "\" does not hold numbers");
         if (record.numbers.size() != std::size_t(plug.count) * perElement)
-            return fail(record.location, "\"" + record.plug + "\" takes " +
+            return fail(record.location, quotedText(record.plug) + " takes " +
                                              std::to_string(std::size_t(plug.count) * perElement) +
                                              " numbers, not " +
                                              std::to_string(record.numbers.size()));
@@ -182,9 +197,11 @@ private:
         auto* dense =
             dynamic_cast<host_detail::DenseDoubleArrayStorage*>(&node.writableStorage(attr.slot));
         const std::size_t first = plug.path.index[0];
-        if (dense == nullptr || first + plug.count > rowLimit(plug.count))
+        // Runs reaching past the nameable indices go element by element, to be refused there.
+        if (dense == nullptr ||
+            first + plug.count > std::size_t(host_detail::IndexSlots::kMaxIndex) + 1)
             return false;
-        dense->grow(static_cast<unsigned int>(first + plug.count));
+        dense->reserve(static_cast<unsigned int>(dense->existing().size() + plug.count));
         for (unsigned int i = 0; i < plug.count; ++i) {
             host_detail::Numeric n;
             n.v[0] = record.numbers[i];
@@ -228,17 +245,17 @@ private:
         host_detail::DataTypeRecord* type =
             host_detail::Registry::instance().findDataType(value.typeName);
         if (type == nullptr) {
-            problem = "no data type \"" + value.typeName + "\" is registered";
+            problem = "no data type " + quotedText(value.typeName) + " is registered";
             return MObject();
         }
         if (!(type->id == attr.pluginTypeId)) {
-            problem = "the attribute does not hold data of type \"" + value.typeName + "\"";
+            problem = "the attribute does not hold data of type " + quotedText(value.typeName);
             return MObject();
         }
         MObject data = host_detail::makePluginData(type->id);
         auto* impl = host_detail::ObjectAccess::as<host_detail::PluginDataImpl>(data);
         if (impl == nullptr) {
-            problem = "data type \"" + value.typeName + "\" made no value";
+            problem = "data type " + quotedText(value.typeName) + " made no value";
             return MObject();
         }
         MStatus status = value.hasTokens ? readTokens(*impl->data, value.tokens)
@@ -266,10 +283,11 @@ private:
     }
 
     void keepUnread(Node& node, const AttributeRecord& record, const std::string& problem) {
-        MGlobal::displayWarning(MString(
-            (node.name + record.plug + ": could not read data of type \"" + record.plugin.typeName +
-             "\" (" + problem + "); it is kept as it stands in the file")
-                .c_str()));
+        MGlobal::displayWarning(
+            MString((node.name + printableText(record.plug) + ": could not read data of type " +
+                     quotedText(record.plugin.typeName) + " (" + problem +
+                     "); it is kept as it stands in the file")
+                        .c_str()));
         KeptPluginValues::instance().keep(node, record.plug, record.plugin);
     }
 
@@ -283,15 +301,19 @@ private:
             return fail(record.location,
                         "attribute \"" + attr.name + "\" does not hold skin weights");
         const SkinWeightsValue& weights = *record.skinWeights;
-        if (!weights.vertices.empty() &&
-            weights.vertices.back() >= rowLimit(weights.vertices.size()))
-            return fail(record.location, "skin weight rows reach beyond what the node can hold");
+        // Rows are ascending, so the last is the largest.
+        const auto beyond = [](unsigned int index) {
+            return index > host_detail::IndexSlots::kMaxIndex;
+        };
+        if ((!weights.vertices.empty() && beyond(weights.vertices.back())) ||
+            std::any_of(weights.logicalIndices.begin(), weights.logicalIndices.end(), beyond))
+            return fail(record.location, "skin weight indices reach beyond what the node can hold");
         const unsigned int columns = weights.columns();
         std::vector<unsigned int> storageColumn(columns);
         for (unsigned int c = 0; c < columns; ++c)
             storageColumn[c] = storage->columnFor(weights.logicalIndices[c]);
-        if (!weights.vertices.empty())
-            storage->growRows(weights.vertices.back() + 1);
+        storage->reserveRows(storage->rowCount() +
+                             static_cast<unsigned int>(weights.vertices.size()));
         const bool inOrder = std::all_of(storageColumn.begin(), storageColumn.end(),
                                          [c = 0u](unsigned int s) mutable { return s == c++; });
         for (std::size_t row = 0; row < weights.vertices.size(); ++row)
@@ -334,9 +356,9 @@ private:
         const MStatus status =
             host_detail::connect(*source, sourcePlug.path, *destination, destinationPlug.path);
         if (!status)
-            return fail(record.location, "cannot connect \"" + record.source + "\" to \"" +
-                                             record.destination +
-                                             "\": " + status.errorString().asChar());
+            return fail(record.location, "cannot connect " + quotedText(record.source) + " to " +
+                                             quotedText(record.destination) + ": " +
+                                             status.errorString().asChar());
         return true;
     }
 
@@ -345,7 +367,7 @@ private:
         node = dot == std::string::npos ? nullptr
                                         : host_detail::Scene::instance().find(text.substr(0, dot));
         if (node == nullptr)
-            return fail(location, "no node for plug \"" + text + "\"");
+            return fail(location, "no node for plug " + quotedText(text));
         std::string error;
         if (!resolvePlug(node->type, std::string_view(text).substr(dot), plug, error))
             return fail(location, error);

@@ -1,10 +1,14 @@
 #include "SceneBinaryReader.h"
 
 #include "BinaryCursor.h"
+#include "FiniteValues.h"
 #include "MeshParts.h"
 #include "SceneBinaryFormat.h"
 
+#include "../PrintableText.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace host_scenefile {
 
@@ -95,7 +99,7 @@ private:
             document.connections.push_back(std::move(connection));
             return true;
         }
-        return fail(start, "unknown chunk \"" + std::string(tag, 4) + "\"");
+        return fail(start, "unknown chunk " + host_detail::quotedText(std::string_view(tag, 4)));
     }
 
     bool attribute(std::size_t start) {
@@ -130,6 +134,8 @@ private:
         }
         if (!ok)
             return cutShort();
+        if (!hasOnlyFiniteNumbers(record))
+            return fail(start, "a number is not finite");
         document.nodes.back().attributes.push_back(std::move(record));
         return true;
     }
@@ -185,6 +191,9 @@ private:
         }
         if (!validColumnBits(*weights))
             return fail(record.location, "skin weight bits name columns that do not exist");
+        if (!std::all_of(weights->values.begin(), weights->values.end(),
+                         [](double value) { return std::isfinite(value); }))
+            return fail(record.location, "a skin weight is not a finite number");
         record.kind = AttributeRecord::Kind::kSkinWeights;
         record.skinWeights = std::move(weights);
         document.nodes.back().attributes.push_back(std::move(record));

@@ -1,5 +1,6 @@
 #include "SceneCapture.h"
 
+#include "FiniteValues.h"
 #include "KeptPluginValues.h"
 #include "PlugText.h"
 
@@ -63,6 +64,7 @@ public:
             addWithAncestors(*node);
         for (const Node* node : emitted)
             addConnections(*node);
+        replaceNonFiniteValues(document, warnings);
         return std::move(document);
     }
 
@@ -327,18 +329,15 @@ private:
         for (unsigned int c = 0; c < columns; ++c)
             weights->logicalIndices.push_back(storage.logicalIndexOfColumn(c));
         const unsigned int words = weights->wordsPerRow();
-        std::size_t rows = 0;
-        for (unsigned int v = 0; v < storage.rowCount(); ++v)
-            rows += storage.rowExists(v) ? 1 : 0;
+        const std::vector<unsigned int>& existing = storage.existingRows();
+        const std::size_t rows = existing.size();
         if (rows == 0)
             return;
         weights->vertices.reserve(rows);
         weights->bits.resize(rows * words);
         weights->values.resize(rows * columns);
         std::size_t row = 0;
-        for (unsigned int v = 0; v < storage.rowCount(); ++v) {
-            if (!storage.rowExists(v))
-                continue;
+        for (const unsigned int v : existing) {
             weights->vertices.push_back(v);
             if (columns != 0) {
                 std::memcpy(&weights->bits[row * words], storage.rowBits(v),
@@ -358,25 +357,25 @@ private:
     void addDenseArray(const Node& node, const host_detail::DenseDoubleArrayStorage& storage,
                        const PlugPath& path) {
         const unsigned int depth = path.attr->depth;
-        unsigned int i = 0;
-        while (i < storage.size()) {
-            if (!storage.exists(i)) {
-                ++i;
-                continue;
-            }
+        // Runs of consecutive indices that no connection feeds, one record each.
+        const std::vector<unsigned int>& existing = storage.existing();
+        std::size_t k = 0;
+        while (k < existing.size()) {
+            const unsigned int first = existing[k];
             AttributeRecord record;
-            PlugPath element = path;
-            element.index[depth] = i;
-            unsigned int end = i;
-            while (end < storage.size() && storage.exists(end) && !isFedElement(node, path, end))
-                record.numbers.push_back(storage.value(end++));
-            if (end == i) {
-                ++i;
+            std::size_t end = k;
+            while (end < existing.size() && existing[end] == first + (end - k) &&
+                   !isFedElement(node, path, existing[end]))
+                record.numbers.push_back(storage.value(existing[end++]));
+            if (end == k) {
+                ++k;
                 continue;
             }
-            record.plug = rangeText(element, end - i);
+            PlugPath element = path;
+            element.index[depth] = first;
+            record.plug = rangeText(element, static_cast<unsigned int>(end - k));
             current->attributes.push_back(std::move(record));
-            i = end;
+            k = end;
         }
     }
 

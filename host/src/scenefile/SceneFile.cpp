@@ -9,11 +9,13 @@
 #include "SceneTextReader.h"
 #include "SceneTextWriter.h"
 
+#include "../PrintableText.h"
 #include "../graph/Registry.h"
 #include "../graph/Scene.h"
 
 #include <maya/MGlobal.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -54,14 +56,16 @@ bool loadRequirements(const SceneDocument& document, const std::string& name, st
             continue;
         const std::string prefix = locationPrefix(name, document.format, requirement.location);
         if (!requiresHandler()) {
-            error = prefix + "requires plug-in \"" + requirement.plugin + "\", which is not loaded";
+            error = prefix + "requires plug-in " + host_detail::quotedText(requirement.plugin) +
+                    ", which is not loaded";
             return false;
         }
+        // A plug-in that loads but registers none of its types is caught by the nodes that
+        // need them.
         const MStatus status = requiresHandler()(requirement.plugin);
-        if (!status || !pluginLoaded(requirement.plugin)) {
-            error = prefix + "requires plug-in \"" + requirement.plugin +
-                    "\", which could not be loaded" +
-                    (status ? std::string() : std::string(": ") + status.errorString().asChar());
+        if (!status) {
+            error = prefix + "requires plug-in " + host_detail::quotedText(requirement.plugin) +
+                    ", which could not be loaded: " + status.errorString().asChar();
             return false;
         }
     }
@@ -76,7 +80,14 @@ bool replaceScene(const SceneDocument& document, const std::string& name, std::s
     std::vector<KeptPluginValue> previousKept;
     scene.swapContents(previous);
     KeptPluginValues::instance().swap(previousKept);
-    const bool built = applyDocument(document, name, error);
+    bool built = false;
+    // Whatever stops the build (a plug-in's exception, memory running out) must still bring
+    // the previous scene back instead of leaving half of the file's in its place.
+    try {
+        built = applyDocument(document, name, error);
+    } catch (const std::exception& exception) {
+        error = name + ": the scene could not be built: " + exception.what();
+    }
     if (!built) {
         scene.clear();
         scene.swapContents(previous);
@@ -154,9 +165,19 @@ MStatus openScene(const std::string& path, MString& error) {
         error = MString((path + ": cannot be read").c_str());
         return MStatus(MS::kFailure, error);
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    const std::string content = buffer.str();
+    // Read in one piece into a string of the file's size: a stream buffer would grow by
+    // copies and then be copied once more, tripling the memory a large scene passes through.
+    const std::uintmax_t size = std::filesystem::file_size(path, ignored);
+    std::string content;
+    if (size != static_cast<std::uintmax_t>(-1) && size <= content.max_size()) {
+        content.resize(static_cast<std::size_t>(size));
+        in.read(content.data(), static_cast<std::streamsize>(content.size()));
+        content.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        error = MString((path + ": cannot be read").c_str());
+        return MStatus(MS::kFailure, error);
+    }
     // A .mb file cut short before its magic is still a binary scene that is cut short.
     const bool binary = formatForPath(path) == SceneFormat::kBinary || isSceneBinary(content);
     const MStatus status = openContent(content, path, binary, error);

@@ -3,12 +3,18 @@
 #include "MeshParts.h"
 #include "TextScanner.h"
 
+#include "../PrintableText.h"
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace host_scenefile {
 
 namespace {
+
+constexpr std::size_t kMinWeightCells = std::size_t(1) << 20;
+constexpr std::size_t kWeightCellsPerByte = 64;
 
 bool isTupleType(const std::string& name) {
     static const char* const names[] = {"double2", "double3", "double4", "float2",
@@ -73,7 +79,7 @@ private:
     std::string tokenDescription() const {
         if (token.kind == TextToken::kEnd)
             return " before the end of the file";
-        return ", not \"" + std::string(token.raw.substr(0, 40)) + "\"";
+        return ", not " + host_detail::quotedText(token.raw, 40);
     }
 
     bool endOfStatement() {
@@ -96,7 +102,7 @@ private:
             return setAttr();
         if (command == "connectAttr")
             return connectAttr();
-        return fail("unknown statement \"" + std::string(command.substr(0, 40)) + "\"");
+        return fail("unknown statement " + host_detail::quotedText(command, 40));
     }
 
     bool requires() {
@@ -269,6 +275,11 @@ private:
                     std::floor(number) != number)
                     return fail("expected a whole number" + tokenDescription());
             }
+            if constexpr (std::is_same_v<T, float>) {
+                if (!(std::fabs(number) <= std::numeric_limits<float>::max()))
+                    return fail("expected a finite number within single precision" +
+                                tokenDescription());
+            }
             value = static_cast<T>(number);
         }
         return true;
@@ -312,6 +323,11 @@ private:
         std::size_t rows = 0;
         if (!count(2, rows))
             return false;
+        // Rows are kept with a place for every column, while a row in the text lists only the
+        // elements it has: the cells asked for are bounded by the text that is left.
+        if (rows * columns > std::max(kMinWeightCells, kWeightCellsPerByte * scanner.remaining()))
+            return fail(std::to_string(rows) + " rows of " + std::to_string(columns) +
+                        " skin weight columns are more than the file holds");
         const unsigned int words = weights->wordsPerRow();
         weights->vertices.resize(rows);
         weights->bits.assign(rows * words, 0);

@@ -1,6 +1,7 @@
 #include "TextScanner.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace host_scenefile {
 
@@ -16,7 +17,8 @@ bool readNumber(std::string_view run, double& out) {
     if (begin != end && *begin == '+')
         ++begin;
     const auto result = std::from_chars(begin, end, out);
-    return result.ec == std::errc() && result.ptr == end;
+    // "nan" and "inf" read as doubles, but no value of a scene is one: they stay words.
+    return result.ec == std::errc() && result.ptr == end && std::isfinite(out);
 }
 
 } // namespace

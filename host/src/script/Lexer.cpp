@@ -116,29 +116,40 @@ char escapedByte(char c) {
     }
 }
 
-// The next offset of one byte value at or after a position, or the text's size. A search
-// is made again only once the position has passed the last one found, so a string literal
-// of megabytes is scanned by memchr a few times over instead of byte by byte.
+// The next offset of one byte value at or after a position, below a limit (the limit when
+// there is none). A search is made again only once the position has passed the last one
+// found, or the limit the last miss. So a string literal of megabytes is scanned by memchr a
+// few times over instead of byte by byte, and a text of many short strings is not scanned to
+// its end for each of them.
 class NextByte {
 public:
     NextByte(std::string_view text, char byte) : text(text), byte(byte) {}
 
-    std::size_t from(std::size_t pos) {
-        if (searched && (found >= pos))
-            return found;
+    std::size_t from(std::size_t pos, std::size_t limit) {
+        const bool hitAhead = searched && found < searchedLimit && found >= pos;
+        const bool missCovers =
+            searched && found == searchedLimit && pos >= searchedFrom && limit <= searchedLimit;
+        if (hitAhead)
+            return std::min(found, limit);
+        if (missCovers)
+            return limit;
         searched = true;
-        const void* hit =
-            pos < text.size() ? std::memchr(text.data() + pos, byte, text.size() - pos) : nullptr;
+        searchedFrom = pos;
+        searchedLimit = limit;
+        const void* hit = pos < limit ? std::memchr(text.data() + pos, byte, limit - pos) : nullptr;
         found = hit == nullptr
-                    ? text.size()
+                    ? limit
                     : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
         return found;
     }
+    std::size_t from(std::size_t pos) { return from(pos, text.size()); }
 
 private:
     std::string_view text;
     char byte;
     bool searched = false;
+    std::size_t searchedFrom = 0;
+    std::size_t searchedLimit = 0;
     std::size_t found = 0;
 };
 
@@ -199,8 +210,11 @@ bool Lexer::readString(Token& token, std::string& error) {
     // Without escapes the text is exactly what lies before the closing quote.
     token.text.reserve(quote.from(pos) - pos);
     while (pos < source.size()) {
-        const std::size_t stop = std::min(std::min(quote.from(pos), backslash.from(pos)),
-                                          std::min(newline.from(pos), carriageReturn.from(pos)));
+        // Escapes and line ends matter only before the next quote.
+        const std::size_t close = quote.from(pos);
+        const std::size_t stop =
+            std::min(std::min(close, backslash.from(pos, close)),
+                     std::min(newline.from(pos, close), carriageReturn.from(pos, close)));
         token.text.append(source.data() + pos, stop - pos);
         pos = stop;
         if (pos >= source.size())

@@ -1,5 +1,7 @@
 #include "ScriptError.h"
 
+#include "../PrintableText.h"
+
 namespace host_script {
 namespace {
 
@@ -14,12 +16,7 @@ std::string lineError(std::size_t line, std::string_view message) {
 }
 
 std::string quotedForMessage(std::string_view text) {
-    std::string quoted = "'";
-    quoted += text.substr(0, QUOTED_LIMIT);
-    if (text.size() > QUOTED_LIMIT)
-        quoted += "...";
-    quoted += "'";
-    return quoted;
+    return "'" + host_detail::printableText(text, QUOTED_LIMIT) + "'";
 }
 
 } // namespace host_script

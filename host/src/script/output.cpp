@@ -1,5 +1,7 @@
 #include "output.h"
 
+#include "../PrintableText.h"
+
 #include <charconv>
 #include <type_traits>
 
@@ -85,14 +87,14 @@ std::string resultLine(std::string_view formattedValue) {
 }
 
 std::string warningLine(std::string_view text) {
-    return framed("Warning", text);
+    return framed("Warning", host_detail::singleLine(text));
 }
 
 std::string errorLine(std::string_view command, std::string_view text) {
     std::string message(command);
     message += ": ";
     message += text;
-    return framed("Error", message);
+    return framed("Error", host_detail::singleLine(message));
 }
 
 std::string commandLine(std::string_view statementText) {

@@ -48,7 +48,7 @@ MStatus SkinWeightColumnOperation::doIt() {
     const int column = storage.columnOf(logicalIndex);
     std::vector<unsigned int> vertices;
     if (column >= 0) {
-        for (unsigned int v = 0; v < storage.rowCount(); ++v) {
+        for (const unsigned int v : storage.existingRows()) {
             if (storage.hasElement(v, static_cast<unsigned int>(column)))
                 vertices.push_back(v);
         }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace host_detail {
@@ -11,6 +12,7 @@ namespace host_detail {
 namespace {
 // Distances below this count as lying on the bone.
 constexpr double kOnBone = 1e-12;
+constexpr double kInfinitelyFar = std::numeric_limits<double>::infinity();
 } // namespace
 
 double distanceToBone(const double point[3], const BoneSegment& bone) {
@@ -24,11 +26,15 @@ double distanceToBone(const double point[3], const BoneSegment& bone) {
     }
     const double t =
         axisLengthSquared > 0.0 ? std::clamp(along / axisLengthSquared, 0.0, 1.0) : 0.0;
+    double d[3];
     double squared = 0.0;
     for (int i = 0; i < 3; ++i) {
-        const double d = offset[i] - t * axis[i];
-        squared += d * d;
+        d[i] = offset[i] - t * axis[i];
+        squared += d[i] * d[i];
     }
+    // Squares of far positions (1e200) overflow where the distance itself does not.
+    if (std::isinf(squared))
+        return std::hypot(d[0], d[1], d[2]);
     return std::sqrt(squared);
 }
 
@@ -41,14 +47,18 @@ void computeBindWeights(const std::vector<double>& worldPoints,
     std::vector<unsigned int> columns(boneCount);
     for (unsigned int k = 0; k < boneCount; ++k)
         columns[k] = storage.columnFor(k);
-    storage.growRows(vertexCount);
+    storage.reserveRows(vertexCount);
 
     std::vector<double> distance(boneCount);
     std::vector<unsigned int> order(boneCount);
     std::vector<double> weight(nearest);
     for (unsigned int v = 0; v < vertexCount; ++v) {
-        for (unsigned int k = 0; k < boneCount; ++k)
-            distance[k] = distanceToBone(&worldPoints[3 * std::size_t(v)], bones[k]);
+        for (unsigned int k = 0; k < boneCount; ++k) {
+            // Positions far out (1e300) give distances beyond the range of doubles; they
+            // count as infinitely far, and the order of the bones stays well defined.
+            const double d = distanceToBone(&worldPoints[3 * std::size_t(v)], bones[k]);
+            distance[k] = std::isnan(d) ? kInfinitelyFar : d;
+        }
         std::iota(order.begin(), order.end(), 0u);
         std::partial_sort(order.begin(), order.begin() + nearest, order.end(),
                           [&distance](unsigned int a, unsigned int b) {
@@ -61,7 +71,11 @@ void computeBindWeights(const std::vector<double>& worldPoints,
         for (unsigned int n = 0; n < nearest; ++n) {
             const double d = distance[order[n]];
             // (closest / d)^D is proportional to 1 / d^D and cannot overflow.
-            weight[n] = onBone ? (d < kOnBone ? 1.0 : 0.0) : std::pow(closest / d, dropoff);
+            // When even the closest bone is infinitely far, ratios mean nothing: it takes all.
+            if (closest == kInfinitelyFar)
+                weight[n] = n == 0 ? 1.0 : 0.0;
+            else
+                weight[n] = onBone ? (d < kOnBone ? 1.0 : 0.0) : std::pow(closest / d, dropoff);
             sum += weight[n];
         }
         storage.setRowExists(v);

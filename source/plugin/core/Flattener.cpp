@@ -201,6 +201,13 @@ void Flattener::applyChanges() {
     if (pendingChanges.empty())
         return;
     SkinLayer& root = *manager.getRootLayer();
+    // A stack without layers defines no weights: the skin cluster keeps its own (a filter set
+    // before the first layer, or a scene opened with no layers, must not clear it).
+    if (!manager.hasLayers()) {
+        cleanDirtyFlag(root);
+        pendingChanges.reset();
+        return;
+    }
 
     if (dirtyTreeHasMirrorEffects(root)) {
         // The effects extend the pending vertices while they read the ones that changed.
@@ -208,6 +215,9 @@ void Flattener::applyChanges() {
         updateEffects_recursive(root, changed, pendingChanges);
     }
     pendingChanges.rebuildSortedCache();
+    // A mask scales the layer's blend weights as much as its influence weights.
+    if (pendingChanges.isChangeType(VertexRange::CHANGE_MASK))
+        pendingChanges.changeType |= VertexRange::CHANGE_DQ_WEIGHTS;
 
     const bool rootInitialized = root.influenceWeightList.isInitialized();
     collectInfluencesBeforeMixing(rootInitialized);
@@ -223,9 +233,18 @@ void Flattener::applyChanges() {
     pendingChanges.reset();
 }
 
+void Flattener::rewriteSkinCluster() {
+    writeAllInfluences = true;
+    wholeLayerChanged(*manager.getRootLayer(), VertexRange::CHANGE_ALL);
+}
+
 void Flattener::collectInfluencesBeforeMixing(bool rootInitialized) {
     const InfluenceWeightsMap& rootWeights = manager.getRootLayer()->influenceWeightList;
-    if (!rootInitialized) {
+    if (writeAllInfluences) {
+        writeAllInfluences = false;
+        influencesToWrite.clear();
+        getAllSkinClusterInfluences(manager, influencesToWrite);
+    } else if (!rootInitialized) {
         // No layer holds weights yet: every influence of the skin cluster is written, as 0.
         getAllSkinClusterInfluences(manager, influencesToWrite);
     } else if (pendingChanges.isChangeType(WEIGHTS_OR_MASK)) {

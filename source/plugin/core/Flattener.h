@@ -42,6 +42,9 @@ public:
 
     // Mixes, filters and writes the pending vertices, then forgets them.
     void applyChanges();
+    // Every vertex becomes pending, and the next write covers every influence of the skin
+    // cluster, those the stack leaves at 0 included: the skin cluster is new to the stack.
+    void rewriteSkinCluster();
 
     // Chooses the write path: per plug when some influence of the skin cluster has no valid DAG
     // path (the skin-cluster function set cannot address it), else the function set.
@@ -67,6 +70,7 @@ private:
     VertexRange pendingChanges;
     std::unordered_set<unsigned int> influencesToWrite;
     bool writeViaPlugs = true;
+    bool writeAllInfluences = false;
     // One influence limiter per parallel slice, prepared before the slices start.
     std::vector<WeightsLimit::Limiter> sliceLimiters;
 };

@@ -1,11 +1,9 @@
 #include "core/LayerDataPayload.h"
 
-#include "core/BinaryStreamReader.h"
 #include "core/BinaryStreamWriter.h"
 #include "core/FlushUpdates.h"
 #include "core/SkinLayerManager.h"
 #include "core/VardelGlobal.h"
-#include "core/normalization.h"
 #include "core/transfer/VertexMappingMode.h"
 
 #include <maya/MIntArray.h>
@@ -13,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace LayerDataPayload {
@@ -157,176 +156,12 @@ void saveMirrorConfiguration(const Transfer::LocalMirrorConfiguration& config,
     });
 }
 
-// ---- decoding
-
-// Weights, masks, blend weights and opacities are fractions; the mixer relies on it (rows
-// summing to at most 1), so anything else, NaN included, is damage.
-bool isFraction(double value) {
-    return value >= 0.0 && value <= 1.0;
-}
-
-double readFraction(BinaryStreamReader& reader, const char* what) {
-    const double value = reader.readValue<double>();
-    if (!isFraction(value))
-        throw StoredDataError(std::string(what) + " out of range");
-    return value;
-}
-
-unsigned int readLogicalInfluence(BinaryStreamReader& reader) {
-    const unsigned int logical = reader.readValue<unsigned int>();
-    if (logical >= MAX_LOGICAL_INFLUENCE)
-        throw StoredDataError("influence index " + std::to_string(logical) + " is out of range");
-    return logical;
-}
-
-// Narrows a stretch of a stored column into floats. Returns false when some value is not a
-// fraction. The check works on the bits so that it vectorizes together with the narrowing
-// (comparisons of doubles that may be NaN keep the compiler from vectorizing): a double is in
-// [0, 1] exactly when its magnitude bits are at most those of 1.0 and it is not negative, -0.0
-// aside; NaN and infinities have larger magnitudes.
-bool narrowFractions(const char* source, unsigned int count, float* destination) {
-    constexpr std::uint64_t ONE_BITS = 0x3FF0000000000000ull;
-    constexpr std::uint64_t MAGNITUDE_BITS = 0x7FFFFFFFFFFFFFFFull;
-    std::uint64_t outside = 0;
-    for (unsigned int i = 0; i < count; ++i) {
-        std::uint64_t bits;
-        std::memcpy(&bits, source + static_cast<std::size_t>(i) * sizeof(double), sizeof(double));
-        const std::uint64_t magnitude = bits & MAGNITUDE_BITS;
-        const std::uint64_t aboveOne = ONE_BITS - magnitude;
-        const std::uint64_t negative = (0 - (bits >> 63)) & (0 - magnitude);
-        outside |= (aboveOne | negative) >> 63;
-        double value;
-        std::memcpy(&value, &bits, sizeof(double));
-        destination[i] = static_cast<float>(value);
-    }
-    return outside == 0;
-}
-
-// Narrows the stored columns into the map's rows, block by block of rows: each column's stretch
-// is narrowed into a small contiguous scratch first (vectorized), then spread into the rows,
-// which stay in cache for the row sum check.
-void readColumns(const std::vector<const char*>& columns, InfluenceWeightsMap& map) {
-    const unsigned int numVerts = map.getNumVerts();
-    const unsigned int stride = map.getNumInfluences();
-    const std::size_t columnCount = columns.size();
-    float* weights = map.getVertWeights();
-    std::vector<float> scratch(TRANSPOSE_BLOCK);
-    bool valid = true;
-    for (unsigned int first = 0; first < numVerts; first += TRANSPOSE_BLOCK) {
-        const unsigned int count = std::min(numVerts - first, TRANSPOSE_BLOCK);
-        float* rows = weights + static_cast<std::size_t>(first) * stride;
-        for (std::size_t c = 0; c < columnCount; ++c) {
-            valid &= narrowFractions(columns[c] + static_cast<std::size_t>(first) * sizeof(double),
-                                     count, scratch.data());
-            float* cell = rows + c;
-            for (unsigned int v = 0; v < count; ++v)
-                cell[static_cast<std::size_t>(v) * stride] = scratch[v];
-        }
-        for (unsigned int v = 0; v < count; ++v)
-            valid &= Normalization::isNormalized(
-                Normalization::rowSum(rows + static_cast<std::size_t>(v) * stride, stride));
-    }
-    if (!valid)
-        throw StoredDataError("influence weights out of range");
-}
-
-void decodeWeightsList(BinaryStreamReader& reader, unsigned int meshVertCount,
-                       SkinLayerWeightList& list) {
-    const unsigned int count = reader.readValue<unsigned int>();
-    if (count == 0)
-        return;
-    // Mixing reads a mask or blend weight for every vertex of the mesh.
-    if (count != meshVertCount)
-        throw StoredDataError("a weight list holds " + std::to_string(count) +
-                              " values for a mesh of " + std::to_string(meshVertCount) +
-                              " vertices");
-    reader.requireElements(count, sizeof(double), "weight list");
-    const char* source = reader.take(static_cast<std::size_t>(count) * sizeof(double));
-    list.resize(count, 0.0f);
-    if (!narrowFractions(source, count, list.getWeights()))
-        throw StoredDataError("mask or blend weights out of range");
-}
-
-void decodeWeightsMap(BinaryStreamReader& reader, unsigned int meshVertCount, StoredLayer& layer) {
-    const unsigned int numVerts = reader.readValue<unsigned int>();
-    const unsigned int used = reader.readValue<unsigned int>();
-    const std::size_t recordBytes = sizeof(unsigned int) + sizeof(double) * std::size_t(numVerts);
-    reader.requireElements(used, recordBytes, "weights");
-    // Stored for another vertex count (group layers store none): read past it.
-    if (numVerts != meshVertCount || numVerts == 0 || used == 0) {
-        reader.take(recordBytes * used);
-        return;
-    }
-    InfluenceWeightsMap& map = layer.weights;
-    map.setNumVerts(numVerts);
-    map.resize(numVerts, used, false);
-    std::vector<const char*> columns(used);
-    for (unsigned int c = 0; c < used; ++c) {
-        const unsigned int logical = readLogicalInfluence(reader);
-        if (map.hasLogicalInfluence(logical))
-            throw StoredDataError("influence " + std::to_string(logical) +
-                                  " is stored twice in one layer");
-        map.addInfluenceMapping(logical);
-        columns[c] = reader.take(sizeof(double) * std::size_t(numVerts));
-    }
-    readColumns(columns, map);
-    layer.hasWeights = true;
-}
-
-void decodeLayer(BinaryStreamReader& reader, unsigned int meshVertCount, unsigned int depth,
-                 StoredLayer& layer) {
-    if (depth > MAX_LAYER_DEPTH)
-        throw StoredDataError("the layers are nested too deeply");
-    if (depth > 0) {
-        layer.name = reader.readString();
-        layer.enabled = reader.readBool();
-        layer.opacity = static_cast<float>(readFraction(reader, "an opacity"));
-        decodeWeightsList(reader, meshVertCount, layer.mask);
-        decodeWeightsList(reader, meshVertCount, layer.dqWeights);
-        decodeWeightsMap(reader, meshVertCount, layer);
-        if (DataVersions::hasEffects(reader.getVersion())) {
-            layer.effects.mirrorWeights = reader.readValue<bool>();
-            layer.effects.mirrorMask = reader.readValue<bool>();
-            layer.effects.mirrorDq = reader.readValue<bool>();
-        }
-    }
-    const unsigned int childCount = reader.readValue<unsigned int>();
-    // No reservation from the count: each child is grown only once its bytes are there.
-    for (unsigned int i = 0; i < childCount; ++i) {
-        layer.children.emplace_back();
-        decodeLayer(reader, meshVertCount, depth + 1, layer.children.back());
-    }
-}
-
-void decodePairs(BinaryStreamReader& reader,
-                 std::vector<std::pair<unsigned int, unsigned int>>& pairs) {
-    const unsigned int count = reader.readValue<unsigned int>();
-    reader.requireElements(count, 2 * sizeof(unsigned int), "influence pairs");
-    pairs.reserve(count);
-    for (unsigned int i = 0; i < count; ++i) {
-        const unsigned int first = readLogicalInfluence(reader);
-        const unsigned int second = readLogicalInfluence(reader);
-        pairs.emplace_back(first, second);
-    }
-}
-
-void decodeMirrorConfiguration(BinaryStreamReader& reader, StoredLayerTree& tree) {
-    tree.hasMirrorConfiguration = true;
-    tree.mirrorWidth = reader.readValue<double>();
-    if (!(tree.mirrorWidth >= 0.0 && tree.mirrorWidth <= 1e30))
-        throw StoredDataError("the mirror width is out of range");
-    tree.axis = VardelGlobal::stringToAxis(reader.readString());
-    tree.vertexTransferMode = Transfer::fromStr(reader.readString());
-    std::vector<std::pair<unsigned int, unsigned int>> mapping;
-    decodePairs(reader, mapping);
-    for (const auto& pair : mapping)
-        tree.influencesMapping.add(pair.first, pair.second);
-}
-
 // ---- applying
 
-void applyLayer(StoredLayer& stored, SkinLayer& parent, SkinLayerManager& manager) {
+void applyLayer(StoredLayer& stored, SkinLayer& parent, SkinLayerManager& manager,
+                std::vector<std::int32_t>& created) {
     SkinLayer* layer = manager.createLayer(SkinLayer::UNDEFINED_LAYER_ID);
+    created.push_back(layer->getId());
     layer->setName(stored.name);
     // Moved in before attaching: attaching points the weights at the parent's columns.
     if (stored.hasWeights)
@@ -344,7 +179,35 @@ void applyLayer(StoredLayer& stored, SkinLayer& parent, SkinLayerManager& manage
         layer->getEffects().setMirrorOptions(options);
     }
     for (StoredLayer& child : stored.children)
-        applyLayer(child, *layer, manager);
+        applyLayer(child, *layer, manager, created);
+}
+
+// Takes the layers of a failed apply out again (children before parents), so the manager
+// holds what it held before.
+void removeCreated(SkinLayerManager& manager, const std::vector<std::int32_t>& created) {
+    for (auto id = created.rbegin(); id != created.rend(); ++id) {
+        std::unique_ptr<SkinLayer> layer = manager.removeLayer(*id);
+        if (layer != nullptr && layer->getParent() != nullptr)
+            layer->setParent(nullptr, SkinLayer::NO_INDEX);
+    }
+}
+
+void applySettings(const StoredLayerTree& tree, SkinLayerManager& manager) {
+    MIntArray pairs;
+    for (const auto& pair : tree.mirrorInfluenceAssociations) {
+        pairs.append(static_cast<int>(pair.first));
+        pairs.append(static_cast<int>(pair.second));
+    }
+    manager.setMirrorInfluenceAssociations(pairs);
+    manager.setInfluenceLimitPerVert(tree.influenceLimitPerVert);
+    manager.setPruneWeightsFilterThreshold(tree.pruneWeightsFilterThreshold);
+    if (tree.hasMirrorConfiguration) {
+        Transfer::LocalMirrorConfiguration& config = manager.getMirrorConfiguration();
+        config.mirrorWidth = tree.mirrorWidth;
+        config.axis = tree.axis;
+        config.vertexTransferMode = tree.vertexTransferMode;
+        config.influencesMapping.copyFrom(tree.influencesMapping);
+    }
 }
 
 } // namespace
@@ -381,48 +244,23 @@ void saveManager(SkinLayerManager& manager, BinaryStreamWriter& writer) {
     saveMirrorConfiguration(manager.getMirrorConfiguration(), writer);
 }
 
-StoredLayerTree decode(BinaryStreamReader& reader) {
-    StoredLayerTree tree;
-    tree.meshVertCount = reader.readValue<unsigned int>();
-    if (tree.meshVertCount > MAX_MESH_VERT_COUNT)
-        throw StoredDataError("the vertex count " + std::to_string(tree.meshVertCount) +
-                              " is out of range");
-    decodeLayer(reader, tree.meshVertCount, 0, tree.root);
-    decodePairs(reader, tree.mirrorInfluenceAssociations);
-    tree.influenceLimitPerVert = reader.readValue<unsigned int>();
-    tree.pruneWeightsFilterThreshold =
-        static_cast<float>(readFraction(reader, "the prune threshold"));
-    if (DataVersions::hasMirrorConfiguration(reader.getVersion()))
-        decodeMirrorConfiguration(reader, tree);
-    if (reader.remaining() != 0)
-        throw StoredDataError(std::to_string(reader.remaining()) +
-                              " bytes follow the end of the layer data");
-    return tree;
-}
-
 void apply(StoredLayerTree& tree, SkinLayerManager& manager) {
     VRDL2_ASSERT(manager.getMeshVertCount() == 0 ||
                  manager.getMeshVertCount() == tree.meshVertCount);
     FlushUpdates scope(manager);
     manager.setMeshVertCount(tree.meshVertCount);
-    for (StoredLayer& child : tree.root.children)
-        applyLayer(child, *manager.getRootLayer(), manager);
-
-    MIntArray pairs;
-    for (const auto& pair : tree.mirrorInfluenceAssociations) {
-        pairs.append(static_cast<int>(pair.first));
-        pairs.append(static_cast<int>(pair.second));
+    std::vector<std::int32_t> created;
+    try {
+        for (StoredLayer& child : tree.root.children)
+            applyLayer(child, *manager.getRootLayer(), manager, created);
+        // Settings last: nothing of them is changed when the layers cannot be built.
+        applySettings(tree, manager);
+    } catch (...) {
+        removeCreated(manager, created);
+        throw;
     }
-    manager.setMirrorInfluenceAssociations(pairs);
-    manager.setInfluenceLimitPerVert(tree.influenceLimitPerVert);
-    manager.setPruneWeightsFilterThreshold(tree.pruneWeightsFilterThreshold);
-    if (tree.hasMirrorConfiguration) {
-        Transfer::LocalMirrorConfiguration& config = manager.getMirrorConfiguration();
-        config.mirrorWidth = tree.mirrorWidth;
-        config.axis = tree.axis;
-        config.vertexTransferMode = tree.vertexTransferMode;
-        config.influencesMapping.copyFrom(tree.influencesMapping);
-    }
+    // Painting and commands on the current layer work at once, as after the first -add.
+    manager.findDefaultCurrentLayer();
 }
 
 } // namespace LayerDataPayload

@@ -27,6 +27,13 @@ constexpr int LABEL_TYPE_OTHER = 18;
 
 MObject attrDqWeights;
 
+// Logical indices of the existing elements of an array plug, ascending.
+std::vector<unsigned int> existingIndices(const MPlug& array) {
+    MIntArray found;
+    array.getExistingArrayAttributeIndices(found);
+    return std::vector<unsigned int>(found.begin(), found.end());
+}
+
 } // namespace
 
 void SkinClusterInfo::discoverSkinClusterAttributes(const MObject& skinCluster) {
@@ -151,16 +158,16 @@ void SkinClusterInfo::enumerateInfluenceChildren(unsigned int logical,
 void SkinClusterInfo::readInfluenceWeights(SkinLayer& layer) const {
     InfluenceWeightsMap& weights = layer.influenceWeightList;
     const unsigned int vertexCount = weights.getNumVerts();
-    const unsigned int influenceCount = plugMatrix.numElements();
-    weights.reserveInfluenceMappingMemory(influenceCount, false);
-    for (unsigned int i = 0; i < influenceCount; ++i)
-        weights.addInfluenceMapping(plugMatrix.elementByPhysicalIndex(i).logicalIndex());
+    const std::vector<unsigned int> influenceIndices = existingIndices(plugMatrix);
+    weights.reserveInfluenceMappingMemory(static_cast<unsigned int>(influenceIndices.size()),
+                                          false);
+    for (const unsigned int logical : influenceIndices)
+        weights.addInfluenceMapping(logical);
 
+    // Rows and their elements are listed once each and then reached by logical index, so the
+    // read stays linear in the number of weights.
     std::set<unsigned int> unknownInfluences;
-    const unsigned int rows = plugWeightList.numElements();
-    for (unsigned int r = 0; r < rows; ++r) {
-        const MPlug row = plugWeightList.elementByPhysicalIndex(r);
-        const unsigned int vertex = row.logicalIndex();
+    for (const unsigned int vertex : existingIndices(plugWeightList)) {
         if (vertex >= vertexCount) {
             MString warning;
             warning.format("Vardel: weight values were found for vertex ^1s but mesh only has "
@@ -169,16 +176,13 @@ void SkinClusterInfo::readInfluenceWeights(SkinLayer& layer) const {
             MGlobal::displayWarning(warning);
             continue;
         }
-        const MPlug values = row.child(attrWeights);
-        const unsigned int count = values.numElements();
-        for (unsigned int k = 0; k < count; ++k) {
-            const MPlug value = values.elementByPhysicalIndex(k);
-            const unsigned int logical = value.logicalIndex();
+        const MPlug values = plugWeightList.elementByLogicalIndex(vertex).child(attrWeights);
+        for (const unsigned int logical : existingIndices(values)) {
             float* weight = weights.getLogicalInfluence(logical, vertex);
             if (weight == nullptr)
                 unknownInfluences.insert(logical);
             else
-                *weight = value.asFloat();
+                *weight = values.elementByLogicalIndex(logical).asFloat();
         }
     }
     for (const unsigned int logical : unknownInfluences) {
@@ -191,16 +195,14 @@ void SkinClusterInfo::readInfluenceWeights(SkinLayer& layer) const {
 
 void SkinClusterInfo::readBlendWeights(SkinLayer& layer) const {
     const MPlug blendWeights = MayaCompatibility::findPlug(fnNode, "blendWeights");
-    const unsigned int count = blendWeights.numElements();
-    if (count == 0)
+    const std::vector<unsigned int> vertices = existingIndices(blendWeights);
+    if (vertices.empty())
         return;
     const unsigned int vertexCount = layer.getManager().getMeshVertCount();
     layer.dqWeights.resize(vertexCount, 0.0f);
-    for (unsigned int i = 0; i < count; ++i) {
-        const MPlug element = blendWeights.elementByPhysicalIndex(i);
-        const unsigned int vertex = element.logicalIndex();
+    for (const unsigned int vertex : vertices) {
         if (vertex < vertexCount)
-            layer.dqWeights.setWeight(vertex, element.asFloat());
+            layer.dqWeights.setWeight(vertex, blendWeights.elementByLogicalIndex(vertex).asFloat());
     }
 }
 
@@ -259,23 +261,18 @@ void SkinClusterInfo::writeWeightsViaSkinFn(const std::unordered_set<unsigned in
                                             const VertexRange& range,
                                             const InfluenceWeightsMap& weights) {
     const MFnDependencyNode skinNode(manager.getSkinCluster());
-    MIntArray existing;
-    MayaCompatibility::findPlug(skinNode, "matrix").getExistingArrayAttributeIndices(existing);
-    // Logical to physical: the position among the existing "matrix" elements.
-    std::vector<int> physicalOf;
-    for (unsigned int i = 0; i < existing.length(); ++i) {
-        const unsigned int logical = static_cast<unsigned int>(existing[i]);
-        if (logical >= physicalOf.size())
-            physicalOf.resize(logical + 1, -1);
-        physicalOf[logical] = static_cast<int>(i);
-    }
+    // Logical to physical: the position among the existing "matrix" elements (ascending), found
+    // by search, so that far logical indices cost nothing.
+    const std::vector<unsigned int> existing =
+        existingIndices(MayaCompatibility::findPlug(skinNode, "matrix"));
     MIntArray influenceIndices;
     // The map's column of each written influence, looked up once instead of once per vertex.
     std::vector<unsigned int> columns;
     for (const unsigned int logical : influences) {
-        if (logical >= physicalOf.size() || physicalOf[logical] < 0)
+        const auto found = std::lower_bound(existing.begin(), existing.end(), logical);
+        if (found == existing.end() || *found != logical)
             continue;
-        influenceIndices.append(physicalOf[logical]);
+        influenceIndices.append(static_cast<int>(found - existing.begin()));
         columns.push_back(weights.isInitialized()
                               ? weights.getPhysicalIndexIfExists(logical)
                               : InfluenceWeightsMap::UNDEFINED_PHYSICAL_INFLUENCE);

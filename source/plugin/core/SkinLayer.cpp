@@ -70,9 +70,27 @@ int SkinLayer::getChildIndex(const SkinLayer* child) const {
     return pos == children.end() ? NO_INDEX : static_cast<int>(pos - children.begin());
 }
 
+int SkinLayer::getDepth() const {
+    int depth = 0;
+    for (const SkinLayer* layer = parent; layer != nullptr; layer = layer->parent)
+        ++depth;
+    return depth;
+}
+
+int SkinLayer::getHeight() const {
+    int height = 0;
+    for (const SkinLayer* child : children)
+        height = std::max(height, child->getHeight() + 1);
+    return height;
+}
+
 void SkinLayer::setParent(SkinLayer* newParent, int index) {
     if (newParent != nullptr && (newParent == this || newParent->hasParent(this)))
         throwStatusException("Can't create circular dependency", MS::kInvalidParameter);
+    if (newParent != nullptr && newParent->getDepth() + 1 + getHeight() > MAX_DEPTH)
+        throwStatusException(MString("layers can't be nested more than ") + MAX_DEPTH +
+                                 " levels deep",
+                             MS::kInvalidParameter);
 
     if (parent != nullptr) {
         std::vector<SkinLayer*>& siblings = parent->children;
@@ -84,7 +102,9 @@ void SkinLayer::setParent(SkinLayer* newParent, int index) {
 
     attachTo(newParent, index);
 
-    if (newParent == nullptr && manager.getCurrentLayer() == this)
+    // The current layer is always in the tree: detaching it, or a group holding it, leaves none.
+    const SkinLayer* current = manager.getCurrentLayer();
+    if (newParent == nullptr && current != nullptr && (current == this || current->hasParent(this)))
         manager.setCurrentLayer(nullptr);
 }
 
@@ -99,6 +119,8 @@ void SkinLayer::attachTo(SkinLayer* newParent, int index) {
         return;
 
     std::vector<SkinLayer*>& siblings = newParent->children;
+    if (siblings.empty() && newParent == manager.getRootLayer())
+        manager.firstLayerAttached();
     if (index < 0 || static_cast<std::size_t>(index) >= siblings.size())
         siblings.push_back(this);
     else

@@ -35,6 +35,9 @@ public:
     static constexpr std::int32_t UNDEFINED_LAYER_ID = -1;
     // Position of a layer that has no parent, and child index of a layer that is no child.
     static constexpr int NO_INDEX = -2;
+    // How many levels a tree may nest below its root. Mixing, listing and storing walk the
+    // tree recursively, so its depth is bounded; stored data deeper than this is refused.
+    static constexpr int MAX_DEPTH = 128;
 
     SkinLayer(std::int32_t id, SkinLayerManager& manager);
     SkinLayer(const SkinLayer&) = delete;
@@ -51,9 +54,14 @@ public:
     int getIndex() const;
     int getChildIndex(const SkinLayer* child) const;
     // Attaches this layer under parent at index (0 = bottom; -1, -2 or past the end append), or
-    // detaches it with a null parent. A parent that is this layer or one of its descendants is
-    // refused with a StatusException, leaving the tree as it was.
+    // detaches it with a null parent. A parent that is this layer or one of its descendants,
+    // or one that would nest the tree deeper than MAX_DEPTH, is refused with a
+    // StatusException, leaving the tree as it was.
     void setParent(SkinLayer* parent, int index);
+    // Ancestors above this layer: 0 for the root (and a detached layer), 1 for its children.
+    int getDepth() const;
+    // Levels of descendants below this layer: 0 for a layer without children.
+    int getHeight() const;
 
     // Properties.
     std::int32_t getId() const { return id; }

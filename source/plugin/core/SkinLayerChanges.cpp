@@ -13,6 +13,7 @@
 #include "core/vertexrange.h"
 
 #include <maya/MFnDependencyNode.h>
+#include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
 #include <maya/MPlug.h>
 #include <maya/MPxCommand.h>
@@ -82,29 +83,45 @@ void AddLayer::execute() {
         FlushUpdates scope(layers);
         createdLayer = layers.createLayer(SkinLayer::UNDEFINED_LAYER_ID);
         const bool firstLayer = layers.getRootLayer()->getChildren().empty();
-        if (!forceEmpty && firstLayer)
-            createdLayer->initializeFromSkinCluster();
-        createdLayer->setName(name);
-        if (parent != nullptr)
-            parentWeights.saveIfLeaf(*parent);
-        redo();
+        try {
+            if (!forceEmpty && firstLayer)
+                createdLayer->initializeFromSkinCluster();
+            createdLayer->setName(name);
+            if (parent != nullptr)
+                parentWeights.saveIfLeaf(*parent);
+            redo();
+        } catch (...) {
+            // A refused parent (one nested too deeply) leaves no layer behind.
+            layers.removeLayer(createdLayer->getId());
+            createdLayer = nullptr;
+            throw;
+        }
         // Picked once the layer is in the tree: before, there is nothing to pick.
-        if (!forceEmpty && firstLayer)
+        picksCurrentLayer = !forceEmpty && firstLayer;
+        if (picksCurrentLayer)
             layers.findDefaultCurrentLayer();
     }
     MPxCommand::setResult(static_cast<int>(createdLayer->getId()));
 }
 
 void AddLayer::undo() {
-    FlushUpdates scope(createdLayer->getManager());
+    SkinLayerManager& layers = createdLayer->getManager();
+    FlushUpdates scope(layers);
     createdLayer->setParent(nullptr, SkinLayer::NO_INDEX);
+    // Out of the manager until redo: no lookup, save or command may meet it meanwhile.
+    undoneLayer = layers.removeLayer(createdLayer->getId());
     if (parent != nullptr)
         parentWeights.restoreIfLeaf(*parent);
 }
 
 void AddLayer::redo() {
-    FlushUpdates scope(createdLayer->getManager());
+    SkinLayerManager& layers = createdLayer->getManager();
+    FlushUpdates scope(layers);
+    if (undoneLayer != nullptr)
+        layers.addLayer(std::move(undoneLayer));
     createdLayer->setParent(parent, -1);
+    if (picksCurrentLayer)
+        layers.findDefaultCurrentLayer();
 }
 
 void RemoveLayer::redo() {
@@ -117,23 +134,29 @@ void RemoveLayer::redo() {
     if (formerParent != nullptr)
         formerIndex = layer->getIndex();
     layer->setParent(nullptr, formerIndex);
+    owner.findDefaultCurrentLayer();
+
+    // A removal that cannot be undone leaves the layers to the manager, out of the tree:
+    // earlier changes in the undo queue may still name them, and their undo must not reach
+    // freed layers. Out of the tree, nothing finds, mixes or saves them.
+    if (!undoable)
+        return;
     std::vector<std::int32_t> descendants;
     collectDescendantIds(*layer, descendants);
     removedLayer = owner.removeLayer(layerId);
     for (const std::int32_t id : descendants)
         removedDescendants.push_back(owner.removeLayer(id));
-    owner.findDefaultCurrentLayer();
 }
 
 void RemoveLayer::undo() {
     if (removedLayer == nullptr)
         return;
     FlushUpdates scope(owner);
+    SkinLayer* layer = removedLayer.get();
     owner.addLayer(std::move(removedLayer));
     for (std::unique_ptr<SkinLayer>& descendant : removedDescendants)
         owner.addLayer(std::move(descendant));
     removedDescendants.clear();
-    SkinLayer* layer = owner.getLayerByID(layerId);
     layer->setParent(formerParent, formerIndex);
     owner.findDefaultCurrentLayer();
 }
@@ -308,7 +331,7 @@ void SetLayerWeights::apply() {
     FlushUpdates scope(layer.getManager());
     if (target == PAINT_TARGET_MASK) {
         layer.mask.setWeights(weights);
-        layer.wholeLayerChanged(VertexRange::CHANGE_WEIGHTS);
+        layer.wholeLayerChanged(VertexRange::CHANGE_MASK);
         return;
     }
     if (target == PAINT_TARGET_DQ) {
@@ -354,7 +377,7 @@ void TransparencyToMask::redo() {
     FlushUpdates scope(layer.getManager());
     layer.transparencyToMask(&maskBefore);
     layer.floodToTransparency(&weightsBefore);
-    layer.wholeLayerChanged(VertexRange::CHANGE_WEIGHTS);
+    layer.wholeLayerChanged(VertexRange::CHANGE_WEIGHTS | VertexRange::CHANGE_MASK);
 }
 
 void TransparencyToMask::undo() {
@@ -366,7 +389,7 @@ void TransparencyToMask::undo() {
 void MaskToTransparency::redo() {
     FlushUpdates scope(layer.getManager());
     layer.maskToTransparency(&weightsBefore, &maskBefore);
-    layer.wholeLayerChanged(VertexRange::CHANGE_WEIGHTS);
+    layer.wholeLayerChanged(VertexRange::CHANGE_WEIGHTS | VertexRange::CHANGE_MASK);
 }
 
 void MaskToTransparency::undo() {
@@ -403,9 +426,11 @@ void PruneWeightsChange::redo() {
     layer.initializeWeightsChanges(&weightsBefore, &maskBefore);
     if (pruneWeights)
         layer.influenceWeightList.pruneWeights(threshold);
-    if (pruneMask && layer.mask.isInitialized())
+    const bool maskPruned = pruneMask && layer.mask.isInitialized();
+    if (maskPruned)
         layer.mask.pruneWeights(threshold);
-    layer.wholeLayerChanged(VertexRange::CHANGE_WEIGHTS);
+    layer.wholeLayerChanged(VertexRange::CHANGE_WEIGHTS |
+                            (maskPruned ? VertexRange::CHANGE_MASK : 0u));
 }
 
 void PruneWeightsChange::undo() {
@@ -547,11 +572,27 @@ void CreateLayerWeightsSnapshot::undo() {
 
 // ---- layer data
 
+void AttachData::execute() {
+    // The skin cluster's layers stay with the node it already has; the new node is made as
+    // asked, but nothing will use it.
+    const vdSkinLayerDataNode* existing = vdSkinLayerDataNode::getNodeForSkinCluster(skinCluster);
+    const MString existingName =
+        existing != nullptr ? MFnDependencyNode(existing->thisMObject()).name() : MString();
+    redo();
+    if (existing == nullptr)
+        return;
+    MGlobal::displayWarning(MString("Vardel: ") + MFnDependencyNode(skinCluster).name() +
+                            " already has layer data in " + existingName +
+                            ", which stays the one in use; " +
+                            MFnDependencyNode(createdNode).name() + " is not used");
+}
+
 void AttachData::redo() {
     if (!prepared) {
         MStatus status;
         const MObject node = modifier.createNode(vdSkinLayerDataNode::NODEID, &status);
         CHECK_STATUS("", status);
+        createdNode = node;
         const MFnDependencyNode skinClusterNode(skinCluster);
         modifier.renameNode(node, MString("VardelData_") + skinClusterNode.name());
         const MFnDependencyNode dataNode(node);

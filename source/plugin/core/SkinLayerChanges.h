@@ -84,7 +84,11 @@ public:
 
 private:
     SkinLayer* createdLayer = nullptr;
+    // The created layer while its addition is undone.
+    std::unique_ptr<SkinLayer> undoneLayer;
     bool forceEmpty;
+    // The first layer of a stack taken from the skin becomes the current layer.
+    bool picksCurrentLayer = false;
     SkinLayer* parent;
     std::string name;
     LeafWeightsKeeper parentWeights;
@@ -388,12 +392,15 @@ private:
 class AttachData : public SkinLayerChange {
 public:
     explicit AttachData(const MObject& skinCluster) : skinCluster(skinCluster) {}
+    // Warns when the skin cluster has layer data already, naming the node that counts.
+    void execute() override;
     void undo() override;
     void redo() override;
 
 private:
     MDGModifier modifier;
     MObject skinCluster;
+    MObject createdNode;
     bool prepared = false;
 };
 

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <istream>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
 
@@ -31,6 +32,8 @@ const char* const MESSAGE_TOO_OLD = "format too old";
 const char* const MESSAGE_TOO_NEW =
     "failed reading skin layer data: newer Vardel plugin version required";
 const char* const MESSAGE_DAMAGED = "failed reading skin layer data: ";
+const char* const MESSAGE_NO_MEMORY = "failed reading skin layer data: not enough memory to load "
+                                      "the layers; they are kept unchanged in the scene";
 
 // One Snappy element of at most 3 bytes copies at most 64 bytes, so no valid block expands
 // more than 22 times; a larger claim is damage, refused before allocating for it.
@@ -108,9 +111,8 @@ void* SkinLayerData::creator() {
 
 // ---- binding and loading
 
-void SkinLayerData::setValue(SkinLayerManager* newManager, RetainedLayerData* store) {
+void SkinLayerData::setValue(SkinLayerManager* newManager) {
     manager = newManager;
-    retained = store != nullptr ? store : &ownRetained;
     loadRawData();
 }
 
@@ -118,7 +120,21 @@ void SkinLayerData::loadRawData() {
     if (!rawDataPending || manager == nullptr)
         return;
     rawDataPending = false;
+    bool applied = false;
+    try {
+        applied = applyRawData();
+    } catch (const StoredDataError& error) {
+        MGlobal::displayError(MString(MESSAGE_DAMAGED) + error.what());
+    } catch (const std::bad_alloc&) {
+        MGlobal::displayError(MESSAGE_NO_MEMORY);
+    }
+    if (applied)
+        rawData.release();
+    else
+        retainRawData();
+}
 
+bool SkinLayerData::applyRawData() {
     const char* bytes = rawData.get();
     std::size_t size = rawData.size;
     SimpleBuffer<char> uncompressed;
@@ -127,35 +143,21 @@ void SkinLayerData::loadRawData() {
         if (!snappy::GetUncompressedLength(bytes, size, &length) ||
             length > size * MAX_SNAPPY_EXPANSION + 64) {
             MGlobal::displayError("failed to uncompress skin data (1)");
-            retainRawData();
-            return;
+            return false;
         }
         uncompressed.resize(length);
         if (!snappy::RawUncompress(bytes, size, uncompressed.get())) {
             MGlobal::displayError("failed to uncompress skin data (2)");
-            retainRawData();
-            return;
+            return false;
         }
         bytes = uncompressed.get();
         size = length;
     }
-
-    try {
-        if (!loadManager(*manager, bytes, size, dataVersion)) {
-            retainRawData();
-            return;
-        }
-    } catch (const StoredDataError& error) {
-        MGlobal::displayError(MString(MESSAGE_DAMAGED) + error.what());
-        retainRawData();
-        return;
-    }
-    rawData.release();
-    retained->clear();
+    return loadManager(*manager, bytes, size, dataVersion);
 }
 
 void SkinLayerData::retainRawData() {
-    retained->keep(std::move(rawData), dataVersion);
+    manager->getRetainedData().keep(std::move(rawData), dataVersion);
 }
 
 bool SkinLayerData::loadManager(SkinLayerManager& manager, const char* bytes, std::size_t size,
@@ -176,7 +178,11 @@ bool SkinLayerData::loadManager(SkinLayerManager& manager, const char* bytes, st
         !LayerDataPayload::isVertexCountConfirmed(tree))
         throw StoredDataError("the vertex count " + std::to_string(tree.meshVertCount) +
                               " is not confirmed by any stored weights");
+    // Stored data that loads replaces what an earlier refusal kept.
+    manager.getRetainedData().clear();
     LayerDataPayload::apply(tree, manager);
+    for (const std::string& warning : tree.warnings)
+        MGlobal::displayWarning(warning.c_str());
     return true;
 }
 
@@ -294,17 +300,15 @@ SkinLayerData::WriteBack SkinLayerData::bytesToWriteBack() {
         }
         return result;
     }
-    if (!retained->held)
+    const RetainedLayerData& retained = manager->getRetainedData();
+    // Layers the user built since the refusal are what is saved; an empty tree replaces
+    // nothing.
+    if (!retained.held || manager->hasLayers())
         return result;
-    if (manager->getLayers().size() > 1) {
-        // The user has built layers since the refusal: they are what is saved now.
-        retained->clear();
-        return result;
-    }
     result.active = true;
-    result.data = retained->bytes.get();
-    result.size = retained->bytes.size;
-    result.version = retained->version;
+    result.data = retained.bytes.get();
+    result.size = retained.bytes.size;
+    result.version = retained.version;
     return result;
 }
 
@@ -385,10 +389,4 @@ void SkinLayerData::copy(const MPxData& other) {
     rawDataPending = source.rawDataPending;
     dataVersion = source.dataVersion;
     manager = source.manager;
-    if (source.retained == &source.ownRetained) {
-        ownRetained.copyFrom(source.ownRetained);
-        retained = &ownRetained;
-    } else {
-        retained = source.retained;
-    }
 }

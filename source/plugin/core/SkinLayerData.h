@@ -6,11 +6,11 @@
 //
 // Loading is lazy: what a scene holds is kept as raw bytes until the node hands the data its
 // manager (setValue), and is decoded then, fully, before anything is applied; data that cannot
-// be applied is refused with a message and kept (RetainedLayerData) so that saving writes it
-// back unchanged. The data object never owns the manager.
+// be applied, for whatever reason (damage, another mesh, too little memory), is refused with a
+// message and kept in the manager (RetainedLayerData) so that saving writes it back unchanged.
+// The data object never owns the manager.
 
 #include "core/DataVersion.h"
-#include "core/RetainedLayerData.h"
 #include "core/simpleBuffer.h"
 
 #include <maya/MPxData.h>
@@ -39,11 +39,11 @@ public:
     SkinLayerData() = default;
     ~SkinLayerData() override = default;
 
-    // Binds the data to a manager and applies pending stored data to it. Refused data goes to
-    // retained (the node's, so that its next save finds it), or to this object's own store.
-    void setValue(SkinLayerManager* manager, RetainedLayerData* retained = nullptr);
+    // Binds the data to a manager and applies pending stored data to it. Refused data is kept
+    // in the manager, so that its next save finds it.
+    void setValue(SkinLayerManager* manager);
     // Decodes pending raw data into the manager, once; refuses it with a message instead when
-    // it is damaged or does not fit the manager's mesh.
+    // it is damaged, does not fit the manager's mesh or does not fit in memory.
     void loadRawData();
 
     MStatus readASCII(const MArgList& args, unsigned int& lastElement) override;
@@ -60,9 +60,10 @@ public:
 
     // The uncompressed record.
     static void saveManager(SkinLayerManager& manager, BinaryStreamWriter& writer);
-    // Decodes the whole record, then applies it. Throws StoredDataError for damaged data
-    // (the manager is untouched then); returns false, with a warning shown and the manager
-    // untouched, when the data was made for a mesh with another vertex count.
+    // Decodes the whole record, then applies it; values out of range are brought into range,
+    // with a warning naming the layer. Throws StoredDataError for data that cannot be read as
+    // a layer tree (the manager is untouched then); returns false, with a warning shown and
+    // the manager untouched, when the data was made for a mesh with another vertex count.
     static bool loadManager(SkinLayerManager& manager, const char* bytes, std::size_t size,
                             std::int32_t version);
 
@@ -84,7 +85,11 @@ private:
     // Takes raw bytes of a checked version; pending when there are any.
     void acceptRawData(std::int32_t version, SimpleBuffer<char>&& bytes);
     MStatus checkVersion(std::int32_t version) const;
-    // Refused data moves to the retained store; the manager is left alone.
+    // Uncompresses (when the version compresses) and applies the raw data. False, with the
+    // reason shown, when it is not applied; throws StoredDataError for damaged data and
+    // std::bad_alloc when it does not fit in memory.
+    bool applyRawData();
+    // Refused data moves to the manager's retained store; the layers are left alone.
     void retainRawData();
     struct WriteBack {
         bool active = false;
@@ -92,8 +97,8 @@ private:
         std::size_t size = 0;
         std::int32_t version = DATA_VERSION_CURRENT;
     };
-    // What a save writes unchanged instead of the manager: refused data while the manager holds
-    // no layers, or pending data of a value that never met a manager.
+    // What a save writes unchanged instead of the manager: refused data while the manager's
+    // tree holds no layer, or pending data of a value that never met a manager.
     WriteBack bytesToWriteBack();
     // The compressed record of the manager, in the first bytes of out; returns their count.
     std::size_t compressManager(SimpleBuffer<char>& out);
@@ -105,6 +110,4 @@ private:
     SimpleBuffer<char> rawData;
     std::int32_t dataVersion = DATA_VERSION_CURRENT;
     bool rawDataPending = false;
-    RetainedLayerData* retained = &ownRetained;
-    RetainedLayerData ownRetained;
 };

@@ -9,6 +9,7 @@
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnGeometryFilter.h>
 #include <maya/MFnMesh.h>
+#include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
 #include <maya/MMatrix.h>
 #include <maya/MObjectArray.h>
@@ -53,7 +54,13 @@ std::unique_ptr<SkinLayer> SkinLayerManager::removeLayer(std::int32_t id) {
 
 SkinLayer* SkinLayerManager::getLayerByID(std::int32_t id) const {
     const auto found = layers.find(id);
-    return found == layers.end() ? nullptr : found->second.get();
+    if (found == layers.end() || !isInTree(*found->second))
+        return nullptr;
+    return found->second.get();
+}
+
+bool SkinLayerManager::isInTree(const SkinLayer& layer) const {
+    return &layer == rootLayer || layer.hasParent(rootLayer);
 }
 
 void SkinLayerManager::setCurrentLayer(SkinLayer* layer) {
@@ -69,6 +76,14 @@ void SkinLayerManager::setCurrentLayer(SkinLayer* layer) {
 void SkinLayerManager::findDefaultCurrentLayer() {
     if (currentLayer == nullptr && !rootLayer->getChildren().empty())
         currentLayer = rootLayer->getChildren().front();
+}
+
+void SkinLayerManager::firstLayerAttached() {
+    if (!retainedData.held || retainedData.warned)
+        return;
+    retainedData.warned = true;
+    MGlobal::displayWarning("Vardel: the skin layers stored in the scene could not be loaded; "
+                            "saving while this stack holds layers replaces them");
 }
 
 // ---- mesh and host links
@@ -112,6 +127,14 @@ void SkinLayerManager::setSkinCluster(const MObject& skinCluster) {
         throw;
     }
     flattener.detectWriteMode();
+}
+
+void SkinLayerManager::unbind() {
+    skinCluster = MObject();
+    inputMesh = MObject();
+    targetMesh = MObject();
+    // Built from the old mesh's positions.
+    mirrorConfiguration.vertexMapping.dropCache();
 }
 
 MStatus SkinLayerManager::getOutputMeshPath(MDagPath& path) const {

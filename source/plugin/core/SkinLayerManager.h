@@ -9,6 +9,7 @@
 
 #include "core/Flattener.h"
 #include "core/FlattenerSuspendState.h"
+#include "core/RetainedLayerData.h"
 #include "core/SkinLayer.h"
 #include "core/VardelClipboard.h"
 #include "core/paintcontext/LayersDisplay.h"
@@ -44,9 +45,16 @@ public:
     void addLayer(std::unique_ptr<SkinLayer> layer);
     // Hands the layer over to the caller, or nothing for an unknown id.
     std::unique_ptr<SkinLayer> removeLayer(std::int32_t id);
+    // The layer of that id in the tree (the root or one of its descendants), or null. A layer
+    // detached from the tree (its addition undone, say) is not found until it is back: whatever
+    // a command did to it would be done to a layer the user cannot see or save.
     SkinLayer* getLayerByID(std::int32_t id) const;
-    // Every layer, the root included, in id order.
+    // The root or one of its descendants.
+    bool isInTree(const SkinLayer& layer) const;
+    // Every layer the manager owns, the root included, in id order; detached layers too.
     const LayerMap& getLayers() const { return layers; }
+    // Whether the tree holds a layer besides the root.
+    bool hasLayers() const { return !rootLayer->getChildren().empty(); }
     SkinLayer* getRootLayer() const { return rootLayer; }
     std::int32_t getNextLayerId() const { return nextLayerId; }
 
@@ -61,6 +69,9 @@ public:
     void setInputMesh(const MObject& mesh);
     void setTargetMesh(const MObject& mesh) { targetMesh = mesh; }
     void setSkinCluster(const MObject& skinCluster);
+    // Forgets the skin cluster and its meshes (the layers and the vertex count stay), so the
+    // manager can be bound to another skin cluster of the same vertex count.
+    void unbind();
     bool hasSkinCluster() const { return !skinCluster.isNull(); }
     const MObject& getSkinCluster() const { return skinCluster; }
     const MObject& getInputMesh() const { return inputMesh; }
@@ -86,6 +97,12 @@ public:
     // Lets every layer with a mirror effect recompute it.
     void mirrorConfigurationChanged();
 
+    // Stored layer data that could not be loaded, written back by saves while the tree holds
+    // no layer; the first layer attached to an empty tree warns, once, that it will replace it.
+    RetainedLayerData& getRetainedData() { return retainedData; }
+    const RetainedLayerData& getRetainedData() const { return retainedData; }
+    void firstLayerAttached();
+
     // Owned collaborators.
     Flattener& getFlattener() { return flattener; }
     FlattenerSuspendState& getSuspendState() { return suspendState; }
@@ -108,6 +125,7 @@ private:
     std::map<std::int32_t, std::int32_t> mirrorInfluenceAssociations;
     NeighbourAssociationInfo neighbourTable;
     SkinLayer* currentLayer = nullptr;
+    RetainedLayerData retainedData;
     MObject targetMesh;
     MObject inputMesh;
     MObject skinCluster;

@@ -43,4 +43,8 @@ struct StoredLayerTree {
     int axis = 0;
     int vertexTransferMode = 0;
     Transfer::InfluencesMapping influencesMapping;
+
+    // What decoding brought into range, one text per layer or part; shown once the tree is
+    // applied.
+    std::vector<std::string> warnings;
 };

@@ -52,7 +52,9 @@ inline void blendIntoParentRow(float opacity, const float* childRow, unsigned in
 
     const bool parentEmpty = !(parentWeightSum > EMPTY_ROW_SUM);
     if (!parentEmpty) {
-        const float scale = (1.0f - weightSum * opacity) / parentWeightSum;
+        // A row counts as normalized up to a sum a little above 1; the room it leaves below
+        // must not turn negative, or the parent's weights would.
+        const float scale = std::max(0.0f, 1.0f - weightSum * opacity) / parentWeightSum;
         if (scale < 1.0f) {
             for (unsigned int i = 0; i < parentColumns; ++i)
                 parentRow[i] *= scale;

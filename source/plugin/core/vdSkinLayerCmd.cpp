@@ -204,9 +204,11 @@ SkinLayer& vdSkinLayerCmd::requireLayer() const {
 }
 
 SkinLayer& vdSkinLayerCmd::requireLayerOrCurrent() const {
-    SkinLayer* layer = getOptionalLayer();
-    if (layer == nullptr)
-        layer = requireManager().getCurrentLayer();
+    // A layer named by id that is not in the tree (removed, or its addition undone) is refused:
+    // acting on the current layer instead would edit a layer the user did not name.
+    if (isFlagSet(FlagNames::LAYER_ID))
+        return requireLayer();
+    SkinLayer* layer = requireManager().getCurrentLayer();
     if (layer == nullptr || (editing && layer == layerManager->getRootLayer()))
         throwStatusException("target layer is not available", MS::kInvalidParameter);
     return *layer;

@@ -67,6 +67,7 @@ private:
     // The layer the edit or query acts on. Edits refuse the root: it holds the mix of the whole
     // stack, and removing or painting it would take the stack apart.
     SkinLayer& requireLayer() const;
+    // The -layerId layer when the flag is given, else the current layer.
     SkinLayer& requireLayerOrCurrent() const;
     SkinLayer& requireLayerFromArg(const char* flag, const char* message) const;
     void requireFlag(const char* flag, const char* message) const;

@@ -9,6 +9,7 @@
 #include "core/SkinLayerCmdConversions.h"
 #include "core/SkinLayerCmdFlags.h"
 #include "core/SkinLayerManager.h"
+#include "core/StorableSettings.h"
 #include "core/VardelGlobal.h"
 #include "core/paintcontext/SkinLayerPaintGlobals.h"
 #include "core/statusChecks.h"
@@ -118,6 +119,14 @@ void vdSkinLayerCmd::configureMirrorMapping() {
                 throwStatusException("invalid influences mapping", MS::kInvalidParameter);
         });
     }
+    // Refused here too, before anything is applied: stored with the scene, a width the loader
+    // would have to change would not come back as it was given.
+    double width = configuration.mirrorWidth;
+    if (isFlagSet(FlagNames::MIRROR_WIDTH)) {
+        width = doubleArgument(FlagNames::MIRROR_WIDTH);
+        if (!StorableSettings::isValidMirrorWidth(width))
+            throwStatusException("invalid mirror width", MS::kInvalidParameter);
+    }
     // The vertex mirror association is built from axis and vertex mode: a change of either
     // drops it, to be rebuilt by the next mirror. Width and mapping are read at every mirror.
     if (isFlagSet(FlagNames::MIRROR_AXIS)) {
@@ -143,7 +152,7 @@ void vdSkinLayerCmd::configureMirrorMapping() {
         manager.mirrorConfigurationChanged();
     }
     if (isFlagSet(FlagNames::MIRROR_WIDTH)) {
-        configuration.mirrorWidth = doubleArgument(FlagNames::MIRROR_WIDTH);
+        configuration.mirrorWidth = width;
         manager.mirrorConfigurationChanged();
     }
 }
@@ -380,8 +389,13 @@ ChangePtr vdSkinLayerCmd::createToolChange() {
     if (isFlagSet(FlagNames::PRUNE_WEIGHTS_FILTER_THRESHOLD)) {
         std::cout << "Setting prune weights filter threshold" << std::endl;
         requireManager();
-        return std::make_unique<SkinLayerChanges::SetPruneFilterValue>(
-            static_cast<float>(doubleArgument(FlagNames::PRUNE_WEIGHTS_FILTER_THRESHOLD)));
+        // The setting is stored with the scene as a float: a value that is no finite float, or
+        // above 1, the greatest weight, is refused rather than changed on the way.
+        const float threshold =
+            static_cast<float>(doubleArgument(FlagNames::PRUNE_WEIGHTS_FILTER_THRESHOLD));
+        if (!StorableSettings::isValidPruneThreshold(threshold))
+            throwStatusException("invalid prune weights filter threshold", MS::kInvalidParameter);
+        return std::make_unique<SkinLayerChanges::SetPruneFilterValue>(threshold);
     }
     if (isFlagSet(FlagNames::TRANSFER_SKIN_DATA))
         return createTransferChange();

@@ -1,5 +1,7 @@
 #include "core/vdSkinLayerDataNode.h"
 
+#include "core/FlushUpdates.h"
+#include "core/SkinLayerChanges.h"
 #include "core/SkinLayerData.h"
 #include "core/Utils.h"
 #include "core/assertions.h"
@@ -13,6 +15,7 @@
 #include <maya/MFnPluginData.h>
 #include <maya/MFnStringData.h>
 #include <maya/MFnTypedAttribute.h>
+#include <maya/MGlobal.h>
 #include <maya/MObjectArray.h>
 #include <maya/MPlug.h>
 #include <maya/MPlugArray.h>
@@ -88,7 +91,7 @@ bool vdSkinLayerDataNode::getInternalValue(const MPlug& plug, MDataHandle& handl
     if (deferred)
         data->copy(*deferred); // still pending: written back as it was read
     else
-        data->setValue(&manager, &retained);
+        data->setValue(&manager);
     handle.set(value);
     return true;
 }
@@ -108,18 +111,70 @@ bool vdSkinLayerDataNode::setInternalValue(const MPlug& plug, const MDataHandle&
         return true;
     }
     deferred.reset();
-    stored->setValue(&manager, &retained);
+    stored->setValue(&manager);
     return true;
 }
 
+MStatus vdSkinLayerDataNode::connectionMade(const MPlug& plug, const MPlug& otherPlug, bool asSrc) {
+    // Only a re-wiring binds here: a first binding waits for the manager's first use, when a
+    // loading scene has made all its connections.
+    if (plug == attrSkinCluster && !asSrc && rewriteOnBinding)
+        bindIgnoringFailure();
+    return MPxNode::connectionMade(plug, otherPlug, asSrc);
+}
+
+MStatus vdSkinLayerDataNode::connectionBroken(const MPlug& plug, const MPlug& otherPlug,
+                                              bool asSrc) {
+    if (plug == attrSkinCluster && !asSrc && releaseStaleBinding())
+        rewriteOnBinding = true;
+    return MPxNode::connectionBroken(plug, otherPlug, asSrc);
+}
+
 SkinLayerManager* vdSkinLayerDataNode::getManager() {
+    if (releaseStaleBinding())
+        rewriteOnBinding = true;
     if (!manager.hasSkinCluster())
         initManager(manager, thisMObject());
     if (deferred && manager.hasSkinCluster()) {
         const std::unique_ptr<SkinLayerData> stored = std::move(deferred);
-        stored->setValue(&manager, &retained);
+        stored->setValue(&manager);
+    }
+    if (rewriteOnBinding && manager.hasSkinCluster()) {
+        rewriteOnBinding = false;
+        // The skin cluster now connected shows the stack, every vertex and influence of it,
+        // as the old one did.
+        if (manager.hasLayers()) {
+            warnAboutMissingInfluences();
+            FlushUpdates scope(manager);
+            manager.getFlattener().rewriteSkinCluster();
+        }
     }
     return &manager;
+}
+
+void vdSkinLayerDataNode::warnAboutMissingInfluences() const {
+    const InfluenceWeightsMap& mixed = manager.getRootLayer()->influenceWeightList;
+    MString missing;
+    for (const unsigned int logical : mixed.inflPhysicalToLogical) {
+        if (!SkinLayerChanges::skinClusterHasLogicalInfluence(manager.getSkinCluster(), logical))
+            missing += (missing.length() == 0 ? MString() : MString(", ")) + logical;
+    }
+    if (missing.length() == 0)
+        return;
+    MGlobal::displayWarning(MString("Vardel: ") +
+                            MFnDependencyNode(manager.getSkinCluster()).name() +
+                            " has no influence " + missing +
+                            " that the layers weight; those weights are not written to it");
+}
+
+bool vdSkinLayerDataNode::releaseStaleBinding() {
+    if (!manager.hasSkinCluster())
+        return false;
+    MObject connected;
+    if (!connectedSkinCluster(thisMObject(), connected) || connected == manager.getSkinCluster())
+        return false;
+    manager.unbind();
+    return true;
 }
 
 void vdSkinLayerDataNode::bindIgnoringFailure() {
@@ -130,16 +185,21 @@ void vdSkinLayerDataNode::bindIgnoringFailure() {
     }
 }
 
-void vdSkinLayerDataNode::initManager(SkinLayerManager& manager, const MObject& node) {
+MStatus vdSkinLayerDataNode::connectedSkinCluster(const MObject& node, MObject& skinCluster) {
     MStatus status;
     const MPlug plug(node, attrSkinCluster);
     MPlugArray sources;
     plug.connectedTo(sources, true, false, &status);
+    if (status)
+        skinCluster = sources.length() == 1 ? sources[0].node() : MObject();
+    return status;
+}
+
+void vdSkinLayerDataNode::initManager(SkinLayerManager& manager, const MObject& node) {
+    MObject skinCluster;
+    MStatus status = connectedSkinCluster(node, skinCluster);
     CHECK_STATUS("could not get connections from skin cluster", status);
-    if (sources.length() != 1)
-        return;
-    const MObject skinCluster = sources[0].node();
-    if (!skinCluster.hasFn(MFn::kSkinClusterFilter))
+    if (skinCluster.isNull() || !skinCluster.hasFn(MFn::kSkinClusterFilter))
         return;
 
     MObjectArray outputs;

@@ -22,6 +22,7 @@ using layers_test::setRow;
 
 constexpr unsigned int A = 3;
 constexpr unsigned int B = 8;
+constexpr unsigned int C = 11;
 
 class FlattenerTest : public LayerManagerTest {
 protected:
@@ -331,6 +332,22 @@ TEST_F(FlattenerTest, SerialAndPooledMixesGiveTheSameRows) {
         const float share = static_cast<float>(v) / vertexCount;
         EXPECT_TRUE(rowsNear(rootRow(v), {{A, 1.0f - share}, {B, share}})) << "vertex " << v;
     }
+}
+
+// A row may sum a little above 1 and still count as normalized; the layer below it then
+// keeps nothing, never a negative weight (found by fuzzing a layer file import).
+TEST_F(FlattenerTest, ARowALittleAboveOneLeavesTheLayersBelowAtZero) {
+    SkinLayer* bottom = addLayer(manager, &root());
+    SkinLayer* top = addLayer(manager, &root());
+    setAllRows(bottom->influenceWeightList, {{A, 0.25f}, {B, 0.75f}});
+    setAllRows(top->influenceWeightList, {{B, 0.2500003f}, {C, 0.75f}});
+    flush();
+    for (unsigned int v = 0; v < vertexCount; ++v) {
+        const float* row = root().influenceWeightList.getVertWeights(v);
+        for (unsigned int c = 0; c < root().influenceWeightList.getNumInfluences(); ++c)
+            EXPECT_GE(row[c], 0.0f) << "vertex " << v << " column " << c;
+    }
+    EXPECT_TRUE(rowsNear(rootRow(0), {{B, 0.2500003f}, {C, 0.75f}}));
 }
 
 // ---- contract checks of the blend

@@ -353,7 +353,10 @@ TEST_F(ImportExportTest, ALayerWhoseParentComesLaterInTheFileIsDetached) {
     ASSERT_EQ(std::string(result.asChar()), R"({"influences":[]})");
     SkinLayerManager* imported = holder.getManager();
     ASSERT_NE(imported, nullptr);
-    EXPECT_EQ(imported->getLayerByID(1)->getParent(), nullptr);
+    // Detached: out of the tree, so no lookup finds it.
+    ASSERT_EQ(imported->getLayers().count(1), 1u);
+    EXPECT_EQ(imported->getLayers().at(1)->getParent(), nullptr);
+    EXPECT_EQ(imported->getLayerByID(1), nullptr);
     EXPECT_EQ(childIds(*imported->getRootLayer()), (std::vector<int>{2, 3}));
     EXPECT_EQ(childIds(*imported->getLayerByID(2)), std::vector<int>{4});
 }
@@ -364,6 +367,23 @@ TEST_F(ImportExportTest, IdsBelowTheNextFreeIdTakeTheNextOne) {
     ASSERT_NE(imported, nullptr);
     EXPECT_EQ(childIds(*imported->getRootLayer()), (std::vector<int>{5, 6}));
     EXPECT_EQ(childIds(*imported->getLayerByID(6)), std::vector<int>{7});
+}
+
+// Layers 1 to count, each the only child of the one before.
+std::string chainOfLayers(int count) {
+    std::string layers = "[";
+    for (int id = 1; id <= count; ++id)
+        layers += (id == 1 ? "" : ",") + std::string(R"({"id":)") + std::to_string(id) +
+                  R"(,"parentId":)" + std::to_string(id - 1) + "}";
+    return layers + "]";
+}
+
+TEST_F(ImportExportTest, AChainAsDeepAsATreeMayBeImports) {
+    importText(triangleFile(chainOfLayers(SkinLayer::MAX_DEPTH)));
+    SkinLayerManager* imported = holder.getManager();
+    ASSERT_NE(imported, nullptr);
+    ASSERT_NE(imported->getLayerByID(SkinLayer::MAX_DEPTH), nullptr);
+    EXPECT_EQ(imported->getLayerByID(SkinLayer::MAX_DEPTH)->getDepth(), SkinLayer::MAX_DEPTH);
 }
 
 TEST_F(ImportExportTest, RefusedFilesLeaveTheReferenceMeshAsItWas) {
@@ -417,6 +437,8 @@ TEST_F(ImportExportTest, RefusedFilesLeaveTheReferenceMeshAsItWas) {
         {triangleFile(R"([{"id":1.0}])"), "layer 0 is no object with an integer \"id\""},
         {triangleFile(R"([{"id":1},{"id":1,"parentId":2}])"), "layer 1 names itself as its parent"},
         {triangleFile(R"([{"id":2147483647}])"), "layer 0 has an id too large to give out"},
+        {triangleFile(chainOfLayers(SkinLayer::MAX_DEPTH + 1)),
+         "layer 128 is nested more than 128 levels deep"},
         {withMesh("[0,1,2]", "[0,0,0,1,0,0,0,1,1e400]"), "too big"},
         {withMesh("[0,1,2]", "[0,0,0,1,0,0,0,1,-1.8e308]"), "too big"},
         {withMesh("[0,1,2]", "[0,0,0,1,0,0,0,1,-2." + std::string(400, '0') + "e400]"), "too big"},

@@ -389,6 +389,24 @@ TEST_F(ParentMapping, ChildChangesInvalidate) {
     EXPECT_TRUE(child.isParentMapValid());
 }
 
+// A layer weighting logical influence 1,048,575 (or one near the top of the range) holds a
+// column for it and a logical-to-physical table of a few entries, and mixes into its parent's
+// column of the same influence.
+TEST(InfluenceWeightsMap, FarLogicalInfluencesCostOneColumn) {
+    for (const unsigned int far : {1048575u, 0xFFFFFFF0u}) {
+        InfluenceWeightsMap parent = makeMap(3, {0, far});
+        InfluenceWeightsMap child = makeMap(3, {far});
+        setRow(child, 2, {0.5f});
+        EXPECT_EQ(*child.getLogicalInfluence(far, 2), 0.5f);
+        EXPECT_LT(child.getLogicalToPhysical().size(), 4096u);
+        EXPECT_LT(parent.getLogicalToPhysical().size(), 4096u);
+        EXPECT_FALSE(child.hasLogicalInfluence(far - 1));
+        child.setParentMap(&parent);
+        child.initializeParentMapping();
+        EXPECT_EQ(child.getParentInfluence(0, 2), parent.getLogicalInfluence(far, 2));
+    }
+}
+
 TEST(InfluenceWeightsMap, WithoutColumnsTheParentMappingIsAlwaysValid) {
     InfluenceWeightsMap parent = makeMap(2, {1});
     InfluenceWeightsMap child;

@@ -3,6 +3,7 @@
 #include "core/BinaryStreamReader.h"
 #include "core/SkinLayerManager.h"
 #include "core/StoredDataError.h"
+#include "core/normalization.h"
 #include "layerDataTestUtils.h"
 #include "layerTestUtils.h"
 
@@ -21,7 +22,8 @@ using layers_test::payloadOf;
 using layers_test::setRow;
 
 // Stored weights are checked on their bits while they are narrowed; the edges of [0, 1] must
-// come out as a plain comparison of doubles would have them.
+// come out as a plain comparison of doubles would have them: values outside are clamped, with a
+// warning, and values inside (up to the limit of a normalized row sum) load as they are.
 TEST(LayerDataPayloadTest, StoredWeightsAreFractionsDownToTheLastBit) {
     // Three vertices so the weight column is longer than one vector lane.
     SkinLayerManager manager;
@@ -42,30 +44,39 @@ TEST(LayerDataPayloadTest, StoredWeightsAreFractionsDownToTheLastBit) {
         const char* name;
         double value;
         bool accepted;
+        float loaded;
     } cases[] = {
-        {"zero", 0.0, true},
-        {"negative zero", -0.0, true},
-        {"smallest positive", tiny, true},
-        {"one", 1.0, true},
-        {"just below one", std::nextafter(1.0, 0.0), true},
-        {"just above one", std::nextafter(1.0, 2.0), false},
-        {"smallest negative", -tiny, false},
-        {"minus one", -1.0, false},
-        {"two", 2.0, false},
-        {"infinity", inf, false},
-        {"minus infinity", -inf, false},
-        {"NaN", std::numeric_limits<double>::quiet_NaN(), false},
-        {"negative NaN", -std::numeric_limits<double>::quiet_NaN(), false},
+        {"zero", 0.0, true, 0.0f},
+        {"negative zero", -0.0, true, 0.0f},
+        {"smallest positive", tiny, true, 0.0f},
+        {"one", 1.0, true, 1.0f},
+        {"just below one", std::nextafter(1.0, 0.0), true, 1.0f},
+        // Float arithmetic leaves values a few ulps above 1, as it leaves row sums.
+        {"just above one", std::nextafter(1.0, 2.0), true, 1.0f},
+        {"one float ulp above one", std::nextafter(1.0f, 2.0f), true, std::nextafter(1.0f, 2.0f)},
+        {"the limit", Normalization::NORMALIZED_SUM_LIMIT, true,
+         Normalization::NORMALIZED_SUM_LIMIT},
+        {"just above the limit", std::nextafter(double(Normalization::NORMALIZED_SUM_LIMIT), 2.0),
+         false, 1.0f},
+        {"smallest negative", -tiny, false, 0.0f},
+        {"minus one", -1.0, false, 0.0f},
+        {"two", 2.0, false, 1.0f},
+        {"infinity", inf, false, 1.0f},
+        {"minus infinity", -inf, false, 0.0f},
+        {"NaN", std::numeric_limits<double>::quiet_NaN(), false, 0.0f},
+        {"negative NaN", -std::numeric_limits<double>::quiet_NaN(), false, 0.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes patched = payload;
         std::memcpy(&patched[offset], &c.value, sizeof(double));
         BinaryStreamReader reader(patched.data(), patched.size(), DATA_VERSION_CURRENT);
-        if (c.accepted)
-            EXPECT_NO_THROW(LayerDataPayload::decode(reader));
-        else
-            EXPECT_THROW(LayerDataPayload::decode(reader), StoredDataError);
+        const StoredLayerTree tree = LayerDataPayload::decode(reader);
+        EXPECT_EQ(tree.warnings.empty(), c.accepted);
+        ASSERT_EQ(tree.root.children.size(), 1u);
+        const InfluenceWeightsMap& weights = tree.root.children[0].weights;
+        EXPECT_EQ(*weights.getLogicalInfluence(2, 2), c.loaded);
+        EXPECT_EQ(*weights.getLogicalInfluence(2, 0), 0.75f);
     }
 }
 

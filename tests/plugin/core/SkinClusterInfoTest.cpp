@@ -198,11 +198,55 @@ INSTANTIATE_TEST_SUITE_P(Paths, SkinWritePathTest, ::testing::Values(false, true
                                                : std::string("ViaSkinFunctionSet");
                          });
 
+// An influence at a far logical index (a joint connected to "matrix[2000000000]") is read
+// into a layer and written back on both write paths, and no table reaches up to its index.
+TEST_P(SkinWritePathTest, AFarLogicalIndexIsReadAndWrittenBack) {
+    constexpr unsigned int FAR = 2000000000u;
+    BoundCylinder cylinder;
+    if (GetParam())
+        cylinder.plug(cylinder.skinCluster, "matrix[5]")
+            .setMObject(MFnMatrixData().create(MMatrix()));
+    MObject farJoint = MFnDagNode().create("joint", cylinder.joints.back());
+    MDGModifier modifier;
+    modifier.connect(BoundCylinder::plug(farJoint, "worldMatrix[0]"),
+                     BoundCylinder::plug(cylinder.skinCluster, "matrix[2000000000]"));
+    ASSERT_EQ(modifier.doIt(), MS::kSuccess);
+    for (unsigned int v = 0; v < VERTS; ++v)
+        cylinder.setWeight(v, v < BoundCylinder::SIDES ? FAR : 0, 1.0);
+    SkinLayerManager manager;
+    attach(manager, cylinder);
+    EXPECT_EQ(manager.getFlattener().isWriteViaPlugs(), GetParam());
+
+    SkinLayer* base = addLayer(manager, manager.getRootLayer(), "base");
+    {
+        FlushUpdates scope(manager);
+        base->initializeFromSkinCluster();
+    }
+    EXPECT_TRUE(rowsNear(rowOf(base->influenceWeightList, 0), {{FAR, 1.0f}}));
+    EXPECT_LT(base->influenceWeightList.getLogicalToPhysical().size(), 4096u);
+    EXPECT_LT(manager.getRootLayer()->influenceWeightList.getLogicalToPhysical().size(), 4096u);
+
+    // Moving a vertex onto the far influence writes it into the skin cluster.
+    {
+        FlushUpdates scope(manager);
+        setRow(base->influenceWeightList, 20, {{FAR, 0.25f}, {0, 0.75f}});
+        VertexRange stroke;
+        stroke.changeType = VertexRange::CHANGE_WEIGHTS;
+        stroke.addVertex(20);
+        base->vertexRangeChanged(stroke);
+    }
+    EXPECT_TRUE(rowsNear(skinRow(cylinder, 20), {{0, 0.75f}}));
+    EXPECT_NEAR(cylinder.weight(20, FAR), 0.25, 1e-6);
+    EXPECT_NEAR(cylinder.weight(0, FAR), 1.0, 1e-6);
+}
+
 TEST_F(SkinClusterTest, WithoutLayerWeightsEveryInfluenceIsWrittenAsZero) {
     BoundCylinder cylinder;
     setBindWeights(cylinder);
     SkinLayerManager manager;
     attach(manager, cylinder);
+    // A layer that holds no weights: a stack without any layer leaves the skin cluster alone.
+    addLayer(manager, manager.getRootLayer());
     {
         FlushUpdates scope(manager);
         manager.getRootLayer()->wholeLayerChanged(VertexRange::CHANGE_WEIGHTS);

@@ -69,11 +69,35 @@ TEST_F(SkinLayerChangesTest, AddLayerAppendsUnderItsParentAndUndoDetachesIt) {
     EXPECT_TRUE(added->influenceWeightList.getNumMappedInfluences() == 0)
         << "only the first layer of a stack starts from the skin cluster";
 
+    // Undone, the layer is out of the manager altogether: no lookup or save meets it.
+    const std::int32_t id = added->getId();
     change->undo();
     EXPECT_EQ(added->getParent(), nullptr);
     EXPECT_TRUE(middle->getChildren().empty());
+    EXPECT_EQ(manager.getLayers().count(id), 0u);
+    EXPECT_EQ(manager.getLayerByID(id), nullptr);
     change->redo();
     EXPECT_EQ(added->getParent(), middle);
+    EXPECT_EQ(manager.getLayerByID(id), added);
+}
+
+TEST_F(SkinLayerChangesTest, AnAddedLayerRefusedByItsParentLeavesNoLayerBehind) {
+    SkinLayer* parent = top;
+    for (int level = parent->getDepth(); level < SkinLayer::MAX_DEPTH; ++level)
+        parent = addLayer(manager, parent, "level");
+    const std::size_t layerCount = manager.getLayers().size();
+    const std::int32_t nextId = manager.getNextLayerId();
+    ChangePtr change = addLayer("too deep", parent, false);
+    change->manager = &manager;
+    try {
+        change->execute();
+        ADD_FAILURE() << "added";
+    } catch (const StatusException& e) {
+        EXPECT_STREQ(e.what(), "layers can't be nested more than 128 levels deep");
+    }
+    EXPECT_EQ(manager.getLayers().size(), layerCount);
+    EXPECT_TRUE(parent->getChildren().empty());
+    EXPECT_EQ(manager.getLayers().count(nextId), 0u);
 }
 
 TEST_F(SkinLayerChangesTest, RemoveLayerKeepsTheLayerForUndoAtItsFormerPlace) {
@@ -124,6 +148,26 @@ TEST_F(SkinLayerChangesTest, RemovingAnUnknownLayerDoesNothing) {
     change.execute();
     change.undo();
     EXPECT_EQ(childNames(root()), (Names{"bottom", "middle", "top"}));
+}
+
+// A removal that cannot be undone is not kept by the host, but earlier changes of the layer
+// are: their undo must still find the layer alive, and must not bring it back into the mix.
+TEST_F(SkinLayerChangesTest, ALayerRemovedForGoodStaysAliveForEarlierChanges) {
+    ChangePtr opacity = run(changeLayerOpacity(*top, 0.5f));
+    ChangePtr removal = removeLayer(*top);
+    removal->undoable = false;
+    run(std::move(removal));
+    const std::int32_t id = top->getId();
+    EXPECT_EQ(manager.getLayerByID(id), nullptr);
+    EXPECT_EQ(manager.getLayers().count(id), 1u);
+    EXPECT_EQ(childNames(root()), (Names{"bottom", "middle"}));
+    const Row mixed = rootRow(0);
+
+    opacity->undo();
+    flush();
+    EXPECT_EQ(top->getOpacity(), 1.0f);
+    EXPECT_EQ(manager.getLayerByID(id), nullptr);
+    EXPECT_TRUE(rowsNear(rootRow(0), mixed));
 }
 
 struct IndexCase {

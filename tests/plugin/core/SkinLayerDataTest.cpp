@@ -15,9 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -237,6 +241,32 @@ TEST_F(SkinLayerDataTest, UninitializedListsAndEmptyInfluencesAreNotStored) {
     EXPECT_FALSE(back->influenceWeightList.hasLogicalInfluence(8));
 }
 
+// A thousand layers weighting logical influence 1,048,575 (a scene of a few tens of
+// kilobytes) load with logical-to-physical tables of a few entries each, not a table per
+// layer reaching up to the index.
+TEST_F(SkinLayerDataTest, LayersWeightingAFarInfluenceLoadWithSmallTables) {
+    constexpr unsigned int FAR = 1048575u;
+    constexpr unsigned int LAYERS = 1000;
+    SkinLayerManager saved;
+    saved.setMeshVertCount(2);
+    for (unsigned int k = 0; k < LAYERS; ++k) {
+        SkinLayer* layer = addLayer(saved, saved.getRootLayer(), "far");
+        setRow(layer->influenceWeightList, 0, {{FAR, 1.0f}});
+        setRow(layer->influenceWeightList, 1, {{FAR, 0.5f}});
+    }
+    SkinLayerManager loaded;
+    load(loaded, recordOf(14, payloadOf(saved)));
+    ASSERT_EQ(loaded.getLayers().size(), LAYERS + 1); // and the root
+    std::size_t tableEntries = 0;
+    for (const auto& entry : loaded.getLayers()) {
+        const InfluenceWeightsMap& weights = entry.second->influenceWeightList;
+        if (entry.second.get() != loaded.getRootLayer())
+            ASSERT_TRUE(rowsNear(rowOf(weights, 1), {{FAR, 0.5f}}));
+        tableEntries += weights.getLogicalToPhysical().size();
+    }
+    EXPECT_LT(tableEntries, std::size_t(LAYERS) * 2048);
+}
+
 TEST_F(SkinLayerDataTest, OnlyAnEnabledFieldOfExactlyOneEnables) {
     for (const unsigned char value : {0, 1, 2, 255}) {
         Bytes payload = fromHex(EXAMPLE_HEX);
@@ -317,20 +347,18 @@ Bytes doubles(std::initializer_list<double> values) {
     return out;
 }
 
+// Data that cannot be read as a layer tree.
 std::vector<Damage> damagedPayloads() {
     const Bytes example = fromHex(EXAMPLE_HEX);
     return {
         {"truncated", 13, example.substr(0, 50), "the data ends early"},
-        {"one byte too many", 13, example + '\0', "1 bytes follow the end of the layer data"},
         {"huge name", 13, withUint(example, 8, 0xFFFFFFF0u), "text longer than the bytes left"},
         {"huge child count", 13, withUint(example, 4, 0xFFFFFFFFu),
          "failed reading skin layer data: "},
         {"huge influence count", 13, withUint(example, 37, 0x40000000u),
          "weights longer than the bytes left"},
-        {"influence index out of range", 13, withUint(example, 41, 0xFFFFFFFFu),
-         "influence index 4294967295 is out of range"},
-        {"mask for another vertex count", 13, withUint(example, 25, 1),
-         "a weight list holds 1 values for a mesh of 2 vertices"},
+        {"huge mask count", 13, withUint(example, 25, 0x40000000u),
+         "weight list longer than the bytes left"},
         {"huge mesh", 13, withUint(example, 0, 0x80000000u), "the vertex count 2147483648"},
         {"large mesh without weights", 13,
          withUint(withUint(example, 0, 0x24000000u), 33, 1).erase(45, 8),
@@ -338,18 +366,6 @@ std::vector<Damage> damagedPayloads() {
         {"huge override count", 13, withUint(example, 68, 0x20000000u),
          "influence pairs longer than the bytes left"},
         {"huge axis text", 13, withUint(example, 92, 0x7FFFFFFFu), "text longer"},
-        {"weight above 1", 13, withDouble(example, 45, 1.5), "influence weights out of range"},
-        {"negative weight", 13, withDouble(example, 53, -0.25), "influence weights out of range"},
-        {"weight not a number", 13, withDouble(example, 45, std::nan("")),
-         "influence weights out of range"},
-        {"mask above 1", 13, withUint(example, 25, 2).insert(29, doubles({0.5, 1.5})),
-         "mask or blend weights out of range"},
-        {"blend weight not a number", 13,
-         withUint(example, 29, 2).insert(33, doubles({std::nan(""), 0.0})),
-         "mask or blend weights out of range"},
-        {"opacity above 1", 13, withDouble(example, 17, 2.0), "an opacity out of range"},
-        {"negative prune threshold", 13, withDouble(example, 76, -1.0),
-         "the prune threshold out of range"},
         {"compressed payload damaged", 14, Bytes("\x75\x00\x01\x02", 4),
          "failed to uncompress skin data (2)"},
         {"compressed length impossible", 14, Bytes("\xFF\xFF\xFF\xFF\x0F\x00", 6),
@@ -379,6 +395,7 @@ TEST_F(SkinLayerDataTest, DamagedDataIsRefusedWithAnErrorAndLeavesTheManagerAsIt
         EXPECT_EQ(manager.getLayers().size(), 1u);
         EXPECT_EQ(manager.getMeshVertCount(), 0u);
         EXPECT_EQ(manager.getInfluenceLimitPerVert(), 2u);
+        EXPECT_TRUE(manager.getRetainedData().held);
     }
 }
 
@@ -390,52 +407,147 @@ TEST_F(SkinLayerDataTest, EveryTruncationOfTheExampleIsRefused) {
     }
 }
 
-TEST_F(SkinLayerDataTest, LayersNestedTooDeeplyAreRefused) {
-    // A chain of layers, each the only child of the one before, without weights.
+// A chain of layers, each the only child of the one before, without weights.
+Bytes chainPayload(unsigned int depth) {
     Bytes payload = fromHex("00 00 00 00  01 00 00 00");
     const Bytes layerHead = fromHex(R"(00 00 00 00  01 00 00 00  00 00 00 00 00 00 F0 3F
                                        00 00 00 00  00 00 00 00  00 00 00 00 00 00 00 00
                                        00 00 00)");
-    for (unsigned int depth = 1; depth <= LayerDataPayload::MAX_LAYER_DEPTH + 1; ++depth)
-        payload += layerHead + fromHex("01 00 00 00");
-    BinaryStreamReader reader(payload.data(), payload.size(), DATA_VERSION_13);
+    for (unsigned int level = 1; level <= depth; ++level)
+        payload += layerHead + fromHex(level < depth ? "01 00 00 00" : "00 00 00 00");
+    return payload + fromHex("00 00 00 00  00 00 00 00  00 00 00 00 00 00 00 00");
+}
+
+TEST_F(SkinLayerDataTest, LayersNestedAsDeeplyAsTheTreeAllowsLoadAndDeeperAreRefused) {
+    const unsigned int deepest = SkinLayer::MAX_DEPTH;
+    SkinLayerManager manager;
+    EXPECT_EQ(load(manager, recordOf(11, chainPayload(deepest))), "");
+    ASSERT_EQ(manager.getLayers().size(), deepest + 1);
+    EXPECT_EQ(manager.getLayerByID(static_cast<std::int32_t>(deepest))->getDepth(),
+              static_cast<int>(deepest));
+
+    const Bytes tooDeep = chainPayload(deepest + 1);
+    BinaryStreamReader reader(tooDeep.data(), tooDeep.size(), DATA_VERSION_11);
     try {
         LayerDataPayload::decode(reader);
         FAIL() << "decoded";
     } catch (const StoredDataError& error) {
-        EXPECT_STREQ(error.what(), "the layers are nested too deeply");
+        EXPECT_STREQ(error.what(), "the layers are nested more than 128 levels deep");
     }
 }
 
-TEST_F(SkinLayerDataTest, AnInfluenceStoredTwiceInOneLayerIsRefused) {
-    const Bytes payload = fromHex(R"(
-        01 00 00 00  01 00 00 00
-        00 00 00 00  01 00 00 00  00 00 00 00 00 00 F0 3F  00 00 00 00  00 00 00 00
-        01 00 00 00  02 00 00 00
-        05 00 00 00  00 00 00 00 00 00 F0 3F
-        05 00 00 00  00 00 00 00 00 00 F0 3F
-        00 00 00  00 00 00 00
-        00 00 00 00  00 00 00 00  00 00 00 00 00 00 00 00)");
-    SkinLayerManager manager;
-    const std::string shown = load(manager, recordOf(11, payload));
-    EXPECT_NE(shown.find("influence 5 is stored twice in one layer"), std::string::npos) << shown;
-    EXPECT_EQ(manager.getLayers().size(), 1u);
+// ---- values out of range are brought into range
+
+// A one-vertex, one-layer payload ("L", version 11) with the given opacity, mask and weight
+// records, each record an influence index and its one weight.
+Bytes oneVertexPayload(double opacity, std::initializer_list<double> mask,
+                       std::initializer_list<std::pair<std::uint32_t, double>> records) {
+    Bytes payload =
+        fromHex("01 00 00 00  01 00 00 00  01 00 00 00 4C  01 00 00 00") + doubles({opacity});
+    payload += withUint(Bytes(4, '\0'), 0, static_cast<std::uint32_t>(mask.size())) +
+               doubles(mask) + fromHex("00 00 00 00  01 00 00 00");
+    payload += withUint(Bytes(4, '\0'), 0, static_cast<std::uint32_t>(records.size()));
+    for (const auto& record : records)
+        payload += withUint(Bytes(4, '\0'), 0, record.first) + doubles({record.second});
+    return payload +
+           fromHex("00 00 00  00 00 00 00  00 00 00 00  00 00 00 00  00 00 00 00 00 00 00 00");
 }
 
-TEST_F(SkinLayerDataTest, RowsSummingAboveOneAreRefused) {
-    // Influences 5 and 6 both at 0.75 on the only vertex.
-    const Bytes payload = fromHex(R"(
-        01 00 00 00  01 00 00 00
-        00 00 00 00  01 00 00 00  00 00 00 00 00 00 F0 3F  00 00 00 00  00 00 00 00
-        01 00 00 00  02 00 00 00
-        05 00 00 00  00 00 00 00 00 00 E8 3F
-        06 00 00 00  00 00 00 00 00 00 E8 3F
-        00 00 00  00 00 00 00
-        00 00 00 00  00 00 00 00  00 00 00 00 00 00 00 00)");
-    SkinLayerManager manager;
-    const std::string shown = load(manager, recordOf(11, payload));
-    EXPECT_NE(shown.find("influence weights out of range"), std::string::npos) << shown;
-    EXPECT_EQ(manager.getLayers().size(), 1u);
+TEST_F(SkinLayerDataTest, ValuesOutOfRangeAreBroughtIntoRangeWithOneWarningNamingTheLayer) {
+    const double nan = std::nan("");
+    const struct {
+        const char* name;
+        Bytes payload;
+        const char* held;
+        float opacity;
+        Row weights;
+    } cases[] = {
+        {"opacity above 1", oneVertexPayload(1.5, {}, {{5, 1.0}}), "an opacity outside 0 to 1",
+         1.0f, Row{{5, 1.0f}}},
+        {"opacity not a number", oneVertexPayload(nan, {}, {{5, 1.0}}), "an opacity outside 0 to 1",
+         0.0f, Row{{5, 1.0f}}},
+        {"weight above 1 and negative weight", oneVertexPayload(1.0, {}, {{5, 1.5}, {6, -0.5}}),
+         "weights outside 0 to 1", 1.0f, Row{{5, 1.0f}}},
+        {"weight not a number", oneVertexPayload(1.0, {}, {{5, nan}, {6, 0.5}}),
+         "weights outside 0 to 1", 1.0f, Row{{6, 0.5f}}},
+        {"row a little above 1", oneVertexPayload(1.0, {}, {{5, 0.5}, {6, 0.5001}}),
+         "weights summing above 1", 1.0f, Row{{5, 0.5f / 1.0001f}, {6, 0.5001f / 1.0001f}}},
+        {"row well above 1", oneVertexPayload(1.0, {}, {{5, 0.75}, {6, 0.75}}),
+         "weights summing above 1", 1.0f, Row{{5, 0.5f}, {6, 0.5f}}},
+        {"influence stored twice: the later record counts",
+         oneVertexPayload(1.0, {}, {{5, 0.25}, {6, 0.25}, {5, 0.5}}), "an influence stored twice",
+         1.0f, Row{{5, 0.5f}, {6, 0.25f}}},
+        {"influence index out of range: dropped",
+         oneVertexPayload(1.0, {}, {{0xFFFFFFFFu, 0.5}, {5, 0.5}}),
+         "an influence index out of range", 1.0f, Row{{5, 0.5f}}},
+        {"mask above 1", oneVertexPayload(1.0, {1.5}, {{5, 1.0}}), "mask values outside 0 to 1",
+         1.0f, Row{{5, 1.0f}}},
+        {"mask for another vertex count: dropped", oneVertexPayload(1.0, {0.5, 0.5}, {{5, 1.0}}),
+         "a list of per-vertex values for another vertex count", 1.0f, Row{{5, 1.0f}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkinLayerManager manager;
+        const std::string shown = load(manager, recordOf(11, c.payload));
+        EXPECT_EQ(shown, std::string("// Warning: the stored skin layer 'L' held ") + c.held +
+                             "; they were brought into range //\n");
+        ASSERT_EQ(manager.getLayers().size(), 2u);
+        const SkinLayer& layer = *manager.getLayerByID(1);
+        EXPECT_EQ(layer.getOpacity(), c.opacity);
+        EXPECT_TRUE(rowsNear(rowOf(layer.influenceWeightList, 0), c.weights));
+        if (layer.mask.isInitialized())
+            EXPECT_EQ(layer.mask.getWeight(0), 1.0f);
+        EXPECT_FALSE(manager.getRetainedData().held);
+    }
+}
+
+TEST_F(SkinLayerDataTest, SettingsOutOfRangeAndTrailingBytesAreBroughtIntoRangeWithAWarning) {
+    const Bytes example = fromHex(EXAMPLE_HEX);
+    const Bytes outOfRange =
+        withDouble(withDouble(example, 76, std::nan("")), EXAMPLE_MIRROR_CONFIGURATION, -0.5);
+    const Bytes oneOverride =
+        withUint(example, 68, 1).insert(72, fromHex("FF FF FF FF 03 00 00 00"));
+    const struct {
+        const char* name;
+        Bytes payload;
+        const char* shown;
+        float threshold;
+        double width;
+    } cases[] = {
+        {"threshold not a number, negative width", outOfRange,
+         "// Warning: the stored skin layer settings held a prune threshold out of range, a "
+         "mirror width out of range; they were brought into range //\n",
+         0.0f, 0.0},
+        {"threshold above 1, width infinite",
+         withDouble(withDouble(example, 76, 2.0), EXAMPLE_MIRROR_CONFIGURATION, INFINITY),
+         "// Warning: the stored skin layer settings held a prune threshold out of range, a "
+         "mirror width out of range; they were brought into range //\n",
+         1.0f, std::numeric_limits<double>::max()},
+        {"threshold beyond a float", withDouble(example, 76, -1e300),
+         "// Warning: the stored skin layer settings held a prune threshold out of range; they "
+         "were brought into range //\n",
+         0.0f, 0.1},
+        {"override of an influence out of range", oneOverride,
+         "// Warning: the stored skin layer settings held an influence index out of range; they "
+         "were brought into range //\n",
+         0.0f, 0.1},
+        {"one byte too many", example + '\0',
+         "// Warning: 1 bytes after the end of the stored skin layers were ignored //\n", 0.0f,
+         0.1},
+        // Values the layers command accepts load unchanged.
+        {"threshold -1 (off), width 1e300",
+         withDouble(withDouble(example, 76, -1.0), EXAMPLE_MIRROR_CONFIGURATION, 1e300), "", -1.0f,
+         1e300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkinLayerManager manager;
+        EXPECT_EQ(load(manager, recordOf(13, c.payload)), c.shown);
+        ASSERT_EQ(manager.getLayers().size(), 2u);
+        EXPECT_EQ(manager.getPruneWeightsFilterThreshold(), c.threshold);
+        EXPECT_EQ(manager.getMirrorConfiguration().mirrorWidth, c.width);
+        EXPECT_TRUE(manager.getMirrorInfluenceAssociations().empty());
+    }
 }
 
 TEST_F(SkinLayerDataTest, WeightsStoredForAnotherVertexCountAreSkipped) {
@@ -451,54 +563,135 @@ TEST_F(SkinLayerDataTest, WeightsStoredForAnotherVertexCountAreSkipped) {
 
 // ---- refused data is written back unchanged
 
-TEST_F(SkinLayerDataTest, RefusedDataIsSavedUnchangedUntilTheUserBuildsLayers) {
+TEST_F(SkinLayerDataTest, RefusedDataIsSavedUnchangedWhileTheTreeHoldsNoLayer) {
     const Damage damage = damagedPayloads()[0];
     const Bytes record = rawRecord(damage);
     SkinLayerManager manager;
-    RetainedLayerData retained;
     SkinLayerData loadedData;
     ASSERT_EQ(readRecord(loadedData, record), MS::kSuccess);
-    capturedDisplay([&] { loadedData.setValue(&manager, &retained); });
-    EXPECT_TRUE(retained.held);
+    capturedDisplay([&] { loadedData.setValue(&manager); });
+    EXPECT_TRUE(manager.getRetainedData().held);
 
-    // Saving as the node does: a fresh value bound to the manager and the node's store.
+    // Saving as the node does: a fresh value bound to the manager.
     auto save = [&] {
         SkinLayerData data;
-        data.setValue(&manager, &retained);
+        data.setValue(&manager);
         return writeRecord(data);
     };
     EXPECT_EQ(save(), record);
     EXPECT_EQ(save(), record);
     std::ostringstream text;
     SkinLayerData textData;
-    textData.setValue(&manager, &retained);
+    textData.setValue(&manager);
     ASSERT_EQ(textData.writeASCII(text), MS::kSuccess);
     EXPECT_EQ(text.str().substr(0, 6), "13 50 ");
 
-    addLayer(manager, manager.getRootLayer(), "new");
+    // The first layer warns, once, that it replaces the kept data; while it is in the tree it
+    // is what is saved.
+    SkinLayer* added = nullptr;
+    EXPECT_EQ(capturedDisplay([&] { added = addLayer(manager, manager.getRootLayer(), "new"); }),
+              "// Warning: Vardel: the skin layers stored in the scene could not be loaded; "
+              "saving while this stack holds layers replaces them //\n");
     const Bytes rebuilt = save();
     EXPECT_NE(rebuilt, record);
-    EXPECT_FALSE(retained.held);
     SkinLayerManager reloaded;
     load(reloaded, rebuilt);
     EXPECT_EQ(layerNames(reloaded), (std::vector<std::string>{"<root>", "new"}));
+
+    // Taken out again (an undone addition): the kept data is what is saved, and another first
+    // layer does not warn again.
+    added->setParent(nullptr, SkinLayer::NO_INDEX);
+    EXPECT_EQ(save(), record);
+    EXPECT_EQ(capturedDisplay([&] { added->setParent(manager.getRootLayer(), -1); }), "");
+
+    // Stored data that loads replaces the kept data.
+    SkinLayerManager other;
+    load(other, recordOf(14, fromHex(EXAMPLE_HEX)));
+    EXPECT_FALSE(other.getRetainedData().held);
+    load(manager, recordOf(14, payloadOf(reloaded)));
+    EXPECT_FALSE(manager.getRetainedData().held);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VRDL2_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VRDL2_SANITIZED 1
+#endif
+#endif
+
+// The address space the process holds now, from the kernel's own count.
+std::uint64_t addressSpaceInUse() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stoull(line.substr(7)) * 1024;
+    }
+    return 0;
+}
+
+// A compressed block that Snappy expands 21-fold: one literal byte, then copies of 64 bytes.
+Bytes expandingBlock(std::size_t copies) {
+    const std::uint64_t length = 1 + 64 * static_cast<std::uint64_t>(copies);
+    Bytes block;
+    for (std::uint64_t rest = length; ; rest >>= 7) {
+        block += static_cast<char>(rest < 0x80 ? rest : (rest & 0x7F) | 0x80);
+        if (rest < 0x80)
+            break;
+    }
+    block += fromHex("00 78");
+    block.reserve(block.size() + 3 * copies);
+    for (std::size_t k = 0; k < copies; ++k)
+        block.append("\xFE\x01\x00", 3);
+    return block;
+}
+
+// Memory running out while a stack is loaded is one more reason not to apply it: the stored
+// bytes are kept for the next save.
+TEST_F(SkinLayerDataTest, DataThatDoesNotFitInMemoryIsKept) {
+#ifdef VRDL2_SANITIZED
+    GTEST_SKIP() << "sanitizers reserve address space of their own";
+#else
+    // 256 MB once expanded, under a limit of 64 MB more than the process holds.
+    const std::int32_t version = 14;
+    const Bytes record = Bytes(reinterpret_cast<const char*>(&version), sizeof(version)) +
+                         expandingBlock(std::size_t(4) << 20);
+    SkinLayerData data;
+    ASSERT_EQ(readRecord(data, record), MS::kSuccess);
+    SkinLayerManager manager;
+    rlimit original{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &original), 0);
+    rlimit limited = original;
+    limited.rlim_cur = addressSpaceInUse() + (std::uint64_t(64) << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+    const std::string shown = capturedDisplay([&] { data.setValue(&manager); });
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &original), 0);
+
+    EXPECT_EQ(shown, "// Error: failed reading skin layer data: not enough memory to load the "
+                     "layers; they are kept unchanged in the scene //\n");
+    EXPECT_EQ(manager.getLayers().size(), 1u);
+    EXPECT_TRUE(manager.getRetainedData().held);
+    SkinLayerData saving;
+    saving.setValue(&manager);
+    EXPECT_EQ(writeRecord(saving), record);
+#endif
 }
 
 TEST_F(SkinLayerDataTest, DataForAnotherVertexCountIsKeptWithAWarning) {
     SkinLayerManager manager;
     manager.setMeshVertCount(40);
-    RetainedLayerData retained;
     const Bytes record = recordOf(14, fromHex(EXAMPLE_HEX));
     SkinLayerData data;
     ASSERT_EQ(readRecord(data, record), MS::kSuccess);
-    const std::string shown = capturedDisplay([&] { data.setValue(&manager, &retained); });
+    const std::string shown = capturedDisplay([&] { data.setValue(&manager); });
     EXPECT_EQ(shown, "// Warning: the stored skin layers were made for a mesh of 2 vertices, but "
                      "the mesh has 40 vertices; they are not applied and are kept unchanged in "
                      "the scene //\n");
     EXPECT_EQ(manager.getLayers().size(), 1u);
     EXPECT_EQ(manager.getMeshVertCount(), 40u);
     SkinLayerData saving;
-    saving.setValue(&manager, &retained);
+    saving.setValue(&manager);
     EXPECT_EQ(writeRecord(saving), record);
 }
 

@@ -49,22 +49,47 @@ TEST(SkinLayerManager, LayerIdsFollowTheRequestsButAreNeverReused) {
     for (const auto& step : requestedAndGiven) {
         SkinLayer* layer = manager.createLayer(step.first);
         EXPECT_EQ(layer->getId(), step.second) << "requested " << step.first;
-        EXPECT_EQ(manager.getLayerByID(step.second), layer);
+        EXPECT_EQ(manager.getLayers().at(step.second).get(), layer);
         EXPECT_EQ(layer->getParent(), nullptr);
     }
     EXPECT_EQ(manager.getNextLayerId(), 13);
-    EXPECT_EQ(manager.getLayerByID(3), nullptr);
+    EXPECT_EQ(manager.getLayers().count(3), 0u);
 
     // A removed layer's id stays taken.
     std::unique_ptr<SkinLayer> removed = manager.removeLayer(12);
     ASSERT_NE(removed, nullptr);
-    EXPECT_EQ(manager.getLayerByID(12), nullptr);
+    EXPECT_EQ(manager.getLayers().count(12), 0u);
     EXPECT_EQ(manager.createLayer(SkinLayer::UNDEFINED_LAYER_ID)->getId(), 13);
     EXPECT_EQ(manager.removeLayer(99), nullptr);
 
     SkinLayer* back = removed.get();
     manager.addLayer(std::move(removed));
-    EXPECT_EQ(manager.getLayerByID(12), back);
+    EXPECT_EQ(manager.getLayers().at(12).get(), back);
+}
+
+// Lookups by id see the tree only: a layer out of it (created and not attached yet, or detached
+// by an undone addition) is nobody's to edit until it is back.
+TEST(SkinLayerManager, LookupsByIdFindLayersInTheTreeOnly) {
+    SkinLayerManager manager;
+    EXPECT_EQ(manager.getLayerByID(0), manager.getRootLayer());
+    SkinLayer* group = manager.createLayer(SkinLayer::UNDEFINED_LAYER_ID);
+    SkinLayer* child = manager.createLayer(SkinLayer::UNDEFINED_LAYER_ID);
+    child->setParent(group, -1);
+    EXPECT_EQ(manager.getLayerByID(1), nullptr);
+    EXPECT_EQ(manager.getLayerByID(2), nullptr);
+    EXPECT_FALSE(manager.hasLayers());
+
+    group->setParent(manager.getRootLayer(), -1);
+    EXPECT_EQ(manager.getLayerByID(1), group);
+    EXPECT_EQ(manager.getLayerByID(2), child);
+    EXPECT_TRUE(manager.isInTree(*child));
+    EXPECT_TRUE(manager.hasLayers());
+
+    group->setParent(nullptr, SkinLayer::NO_INDEX);
+    EXPECT_EQ(manager.getLayerByID(1), nullptr);
+    EXPECT_EQ(manager.getLayerByID(2), nullptr);
+    EXPECT_FALSE(manager.isInTree(*child));
+    EXPECT_EQ(manager.getLayerByID(99), nullptr);
 }
 
 TEST(SkinLayerManager, LayersLearnTheMeshVertexCount) {

@@ -69,6 +69,41 @@ TEST_F(SkinLayerTest, ParentingOntoItselfOrADescendantIsRefusedAndChangesNothing
     EXPECT_FALSE(a->hasParent(a));
 }
 
+// Depth counts the layers above, height the levels below; together they bound the tree.
+TEST_F(SkinLayerTest, NestingDeeperThanATreeMayBeIsRefusedAndChangesNothing) {
+    std::vector<SkinLayer*> chain{&root()};
+    for (int level = 1; level <= SkinLayer::MAX_DEPTH; ++level)
+        chain.push_back(addLayer(manager, chain.back(), "level"));
+    EXPECT_EQ(chain.back()->getDepth(), SkinLayer::MAX_DEPTH);
+    EXPECT_EQ(chain[1]->getHeight(), SkinLayer::MAX_DEPTH - 1);
+
+    // A pair (a layer and its child) fits where its child is not pushed past the bottom.
+    SkinLayer* pair = addLayer(manager, &root(), "pair");
+    addLayer(manager, pair, "pair child");
+    const struct {
+        SkinLayer* layer;
+        SkinLayer* parent;
+        bool refused;
+    } cases[] = {
+        {addLayer(manager, &root(), "single"), chain[SkinLayer::MAX_DEPTH], true},
+        {pair, chain[SkinLayer::MAX_DEPTH - 1], true},
+        {pair, chain[SkinLayer::MAX_DEPTH - 2], false},
+    };
+    for (const auto& c : cases) {
+        SkinLayer* before = c.layer->getParent();
+        try {
+            c.layer->setParent(c.parent, -1);
+            EXPECT_FALSE(c.refused);
+        } catch (const StatusException& e) {
+            EXPECT_TRUE(c.refused);
+            EXPECT_STREQ(e.what(), "layers can't be nested more than 128 levels deep");
+            EXPECT_EQ(e.getStatus(), MS::kInvalidParameter);
+            EXPECT_EQ(c.layer->getParent(), before);
+        }
+    }
+    EXPECT_EQ(pair->getChildren().front()->getDepth(), SkinLayer::MAX_DEPTH);
+}
+
 TEST_F(SkinLayerTest, IndexChoosesThePositionAmongTheChildren) {
     struct Case {
         int index;
@@ -129,6 +164,13 @@ TEST_F(SkinLayerTest, DetachingTheCurrentLayerLeavesNoCurrentLayer) {
     EXPECT_EQ(manager.getCurrentLayer(), nullptr);
     EXPECT_TRUE(root().getChildren().empty());
     EXPECT_EQ(current->getIndex(), -2);
+
+    // Detaching a group takes the current layer inside it out of the tree too.
+    SkinLayer* group = addLayer(manager, &root());
+    SkinLayer* inside = addLayer(manager, addLayer(manager, group));
+    manager.setCurrentLayer(inside);
+    group->setParent(nullptr, -1);
+    EXPECT_EQ(manager.getCurrentLayer(), nullptr);
 }
 
 // ---- properties

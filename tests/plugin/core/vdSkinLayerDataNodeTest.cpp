@@ -218,4 +218,43 @@ TEST_F(LayerDataNodeTest, StoredDataForAnotherMeshSetBeforeTheConnectionIsKept) 
     EXPECT_EQ(save(node), record);
 }
 
+// Re-wired to another skin cluster, the manager follows at once: the new skin cluster shows
+// the stack, the old one keeps what it had, and the layers stay with the node.
+TEST_F(LayerDataNodeTest, TheBindingFollowsARewiredConnection) {
+    BoundCylinder first;
+    BoundCylinder second;
+    for (unsigned int v = 0; v < BoundCylinder::VERTEX_COUNT; ++v) {
+        second.setWeight(v, 0, 0.5);
+        second.setWeight(v, 2, 0.5);
+    }
+    const MObject node = createNode();
+    attach(node, first.skinCluster);
+    SkinLayerManager& manager = *userNode(node)->getManager();
+    {
+        FlushUpdates scope(manager);
+        SkinLayer* layer = addLayer(manager, manager.getRootLayer(), "base");
+        setAllRows(layer->influenceWeightList, {{1, 1.0f}});
+    }
+    ASSERT_EQ(first.weight(3, 1), 1.0);
+
+    MDGModifier rewire;
+    rewire.disconnect(BoundCylinder::plug(first.skinCluster, "message"),
+                      MPlug(node, vdSkinLayerDataNode::attrSkinCluster));
+    rewire.connect(BoundCylinder::plug(second.skinCluster, "message"),
+                   MPlug(node, vdSkinLayerDataNode::attrSkinCluster));
+    ASSERT_EQ(rewire.doIt(), MS::kSuccess);
+    EXPECT_EQ(manager.getSkinCluster(), second.skinCluster);
+    // Every influence of the new skin cluster is written, those the stack leaves at 0 too.
+    EXPECT_EQ(second.weight(3, 0), 0.0);
+    EXPECT_EQ(second.weight(3, 1), 1.0);
+    EXPECT_EQ(second.weight(3, 2), 0.0);
+    EXPECT_EQ(SkinLayerManager::findManager(second.skinCluster), &manager);
+    EXPECT_EQ(SkinLayerManager::findManager(first.skinCluster), nullptr);
+
+    // Undone, the connection and the binding go back.
+    ASSERT_EQ(rewire.undoIt(), MS::kSuccess);
+    EXPECT_EQ(manager.getSkinCluster(), first.skinCluster);
+    EXPECT_EQ(manager.getLayers().size(), 2u);
+}
+
 } // namespace

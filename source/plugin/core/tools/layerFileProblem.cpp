@@ -1,11 +1,13 @@
 #include "core/tools/layerFileProblem.h"
 
 #include "core/JsonSerialization.h"
+#include "core/SkinLayer.h"
 #include "core/transfer/usablePosition.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
 
 namespace ImportExport {
 
@@ -81,10 +83,14 @@ bool depthWithin(const rapidjson::Value& value, int levels) {
 }
 
 // Replays the manager's id assignment (a requested id below the next free one takes the next
-// one; the root holds 0) to find what would make the import fail halfway: a layer that names
-// itself as its parent, or ids running past the largest one.
+// one; the root holds 0) and the tree it builds to find what would make the import fail
+// halfway: a layer that names itself as its parent, ids running past the largest one, or
+// layers nested deeper than a tree may be.
 std::string checkLayers(const rapidjson::Value& layers) {
     std::int64_t nextId = 1;
+    // Depths of the layers that join the tree; a layer whose parent is not among them (yet)
+    // stays detached, and so do its children.
+    std::unordered_map<std::int64_t, int> depths{{0, 0}};
     for (rapidjson::SizeType i = 0; i < layers.Size(); ++i) {
         const rapidjson::Value& element = layers[i];
         const rapidjson::Value* id = member(element, "id");
@@ -93,8 +99,16 @@ std::string checkLayers(const rapidjson::Value& layers) {
         const std::int64_t given = std::max<std::int64_t>(nextId, id->GetInt());
         if (given >= std::numeric_limits<std::int32_t>::max())
             return "layer " + std::to_string(i) + " has an id too large to give out";
-        if (JsonSerialization::getDefault(element, "parentId", 0) == given)
+        const int parentId = JsonSerialization::getDefault(element, "parentId", 0);
+        if (parentId == given)
             return "layer " + std::to_string(i) + " names itself as its parent";
+        const auto parent = depths.find(parentId);
+        if (parent != depths.end()) {
+            if (parent->second >= SkinLayer::MAX_DEPTH)
+                return "layer " + std::to_string(i) + " is nested more than " +
+                       std::to_string(SkinLayer::MAX_DEPTH) + " levels deep";
+            depths[given] = parent->second + 1;
+        }
         nextId = given + 1;
     }
     return {};
