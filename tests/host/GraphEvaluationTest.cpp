@@ -13,6 +13,8 @@
 #include "graph/Node.h"
 #include "graph/Scene.h"
 
+#include <pthread.h>
+
 namespace graph_test {
 namespace {
 
@@ -105,6 +107,35 @@ TEST_F(Evaluation, ChainsTooLongToEvaluateFailInsteadOfOverflowingTheStack) {
     EXPECT_FALSE(status);
     EXPECT_NE(std::string(status.errorString().asChar()).find("plugs deep"), std::string::npos);
     EXPECT_DOUBLE_EQ(plugOf(chain[1000], TestNode::a).asDouble(), 7);
+}
+
+// A thread with a small stack cannot reach the depth bound: its evaluation fails when it has
+// used most of that stack.
+TEST_F(Evaluation, ChainsFailInsteadOfOverflowingASmallThreadStack) {
+    std::vector<MObject> chain{create("testNode", "s0")};
+    for (int i = 1; i < 3900; ++i) {
+        chain.push_back(create("testNode", ("s" + std::to_string(i)).c_str()));
+        ASSERT_TRUE(connect(plugOf(chain[i - 1], TestNode::a), plugOf(chain[i], TestNode::a)));
+    }
+    plugOf(chain.front(), TestNode::a).setDouble(7);
+    struct Run {
+        MPlug last;
+        MStatus status;
+        static void* evaluate(void* data) {
+            Run& run = *static_cast<Run*>(data);
+            run.last.asDouble(&run.status);
+            return nullptr;
+        }
+    } run{plugOf(chain.back(), TestNode::a), MStatus()};
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, &Run::evaluate, &run), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attributes);
+    EXPECT_FALSE(run.status);
+    EXPECT_NE(std::string(run.status.errorString().asChar()).find("plugs deep"), std::string::npos);
 }
 
 // DAG nesting is bounded for the same reason: world matrices are evaluated parent by parent.

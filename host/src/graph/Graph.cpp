@@ -8,6 +8,9 @@
 #include <maya/MDataHandle.h>
 
 #include <algorithm>
+#include <cstdint>
+
+#include <pthread.h>
 
 namespace host_detail {
 
@@ -92,11 +95,30 @@ Value storedOrDefault(const Node& node, const PlugPath& path) {
 
 // Evaluation pulls plug after plug recursively, through connections and DAG parents. A chain
 // of connections can be as long as a file makes it, so the depth is bounded: past the bound
-// the evaluation fails instead of overflowing the stack.
+// the evaluation fails instead of overflowing the stack. Frames differ in size between builds
+// (sanitizers make them several times larger) and threads differ in their stacks, so the stack
+// an evaluation has used is bounded too, by three quarters of the thread's own stack.
 constexpr unsigned int kMaxEvaluationDepth = 4000;
 
+std::uintptr_t threadStackBudget() {
+    constexpr std::size_t kAssumedStack = std::size_t(1) << 20;
+    std::size_t size = kAssumedStack;
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+        void* address = nullptr;
+        std::size_t reported = 0;
+        if (pthread_attr_getstack(&attributes, &address, &reported) == 0 && reported > 0)
+            size = reported;
+        pthread_attr_destroy(&attributes);
+    }
+    return static_cast<std::uintptr_t>(size / 4 * 3);
+}
+
 struct EvaluationDepth {
-    EvaluationDepth() { ++depth(); }
+    EvaluationDepth() {
+        if (depth()++ == 0)
+            base() = frameAddress();
+    }
     ~EvaluationDepth() { --depth(); }
     EvaluationDepth(const EvaluationDepth&) = delete;
     EvaluationDepth& operator=(const EvaluationDepth&) = delete;
@@ -104,7 +126,23 @@ struct EvaluationDepth {
         thread_local unsigned int value = 0;
         return value;
     }
-    bool tooDeep() const { return depth() > kMaxEvaluationDepth; }
+    // Where the outermost evaluation's frame lies; stacks grow down.
+    static std::uintptr_t& base() {
+        thread_local std::uintptr_t value = 0;
+        return value;
+    }
+    static std::uintptr_t budget() {
+        thread_local const std::uintptr_t value = threadStackBudget();
+        return value;
+    }
+    static std::uintptr_t frameAddress() {
+        return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    }
+    bool tooDeep() const {
+        const std::uintptr_t here = frameAddress();
+        const std::uintptr_t used = base() > here ? base() - here : 0;
+        return depth() > kMaxEvaluationDepth || used > budget();
+    }
 };
 
 struct EvaluatingScope {
@@ -161,7 +199,8 @@ MStatus evaluate(Node& node, const PlugPath& path, Value& out) {
     if (depth.tooDeep())
         return MStatus(MS::kFailure, MString("evaluation goes more than ") +
                                          std::to_string(kMaxEvaluationDepth).c_str() +
-                                         " plugs deep (a chain of connections that is too long)");
+                                         " plugs deep or through most of the thread's stack (a "
+                                         "chain of connections that is too long)");
     EvaluatingScope scope(node, attr.id);
 
     if (hasIncomingOnChain(node, &attr)) {
