@@ -18,7 +18,12 @@
 namespace graph_test {
 namespace {
 
-class Evaluation : public GraphTest {};
+class Evaluation : public GraphTest {
+protected:
+    // Test nodes named prefix0, prefix1, ..., each one's "a" fed by the one before, the first
+    // set to 7. Named, so that making each node does not search for a free default name.
+    std::vector<MObject> chain(const std::string& prefix, int length);
+};
 
 MPlug plugOf(const MObject& node, const MObject& attribute) {
     return MPlug(node, attribute);
@@ -92,32 +97,31 @@ TEST_F(Evaluation, ACycleOfConnectionsEndsAtTheStoredValue) {
     EXPECT_TRUE(status);
 }
 
+std::vector<MObject> Evaluation::chain(const std::string& prefix, int length) {
+    std::vector<MObject> nodes{create("testNode", (prefix + "0").c_str())};
+    for (int i = 1; i < length; ++i) {
+        nodes.push_back(create("testNode", (prefix + std::to_string(i)).c_str()));
+        EXPECT_TRUE(connect(plugOf(nodes[i - 1], TestNode::a), plugOf(nodes[i], TestNode::a)));
+    }
+    plugOf(nodes.front(), TestNode::a).setDouble(7);
+    return nodes;
+}
+
 // A chain of connections as long as a file may make it: pulling its end must fail, not
 // overflow the stack; a chain within the bound still evaluates.
 TEST_F(Evaluation, ChainsTooLongToEvaluateFailInsteadOfOverflowingTheStack) {
-    // Named, so that making each node does not search for a free default name.
-    std::vector<MObject> chain{create("testNode", "n0")};
-    for (int i = 1; i < 50000; ++i) {
-        chain.push_back(create("testNode", ("n" + std::to_string(i)).c_str()));
-        ASSERT_TRUE(connect(plugOf(chain[i - 1], TestNode::a), plugOf(chain[i], TestNode::a)));
-    }
-    plugOf(chain.front(), TestNode::a).setDouble(7);
+    const std::vector<MObject> nodes = chain("n", 50000);
     MStatus status;
-    plugOf(chain.back(), TestNode::a).asDouble(&status);
+    plugOf(nodes.back(), TestNode::a).asDouble(&status);
     EXPECT_FALSE(status);
     EXPECT_NE(std::string(status.errorString().asChar()).find("plugs deep"), std::string::npos);
-    EXPECT_DOUBLE_EQ(plugOf(chain[1000], TestNode::a).asDouble(), 7);
+    EXPECT_DOUBLE_EQ(plugOf(nodes[1000], TestNode::a).asDouble(), 7);
 }
 
 // A thread with a small stack cannot reach the depth bound: its evaluation fails when it has
 // used most of that stack.
 TEST_F(Evaluation, ChainsFailInsteadOfOverflowingASmallThreadStack) {
-    std::vector<MObject> chain{create("testNode", "s0")};
-    for (int i = 1; i < 3900; ++i) {
-        chain.push_back(create("testNode", ("s" + std::to_string(i)).c_str()));
-        ASSERT_TRUE(connect(plugOf(chain[i - 1], TestNode::a), plugOf(chain[i], TestNode::a)));
-    }
-    plugOf(chain.front(), TestNode::a).setDouble(7);
+    const std::vector<MObject> nodes = chain("s", 3900);
     struct Run {
         MPlug last;
         MStatus status;
@@ -126,7 +130,7 @@ TEST_F(Evaluation, ChainsFailInsteadOfOverflowingASmallThreadStack) {
             run.last.asDouble(&run.status);
             return nullptr;
         }
-    } run{plugOf(chain.back(), TestNode::a), MStatus()};
+    } run{plugOf(nodes.back(), TestNode::a), MStatus()};
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
     ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
