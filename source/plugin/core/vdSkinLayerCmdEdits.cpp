@@ -271,6 +271,11 @@ ChangePtr vdSkinLayerCmd::createWeightsChange() {
         if (target >= 0 && !layer.getChildren().empty())
             throwStatusException("a group's influence weights are the mix of its layers",
                                  MS::kInvalidParameter);
+        // The mix sums the dual-quaternion weights of the leaves only.
+        if (target == PAINT_TARGET_DQ && !layer.getChildren().empty())
+            throwStatusException(
+                "a group's dual-quaternion weights are the sum of its layers' weights",
+                MS::kInvalidParameter);
         MDoubleArray weights;
         const bool numbers =
             mStringToDoubleArray(stringArgument(FlagNames::VERTEX_WEIGHTS), weights);

@@ -234,6 +234,8 @@ TEST_F(LayersCommandTest, RefusedInvocationsSayWhyAndChangeNothing) {
         // A group's influence weights are its children's mix; its mask stays settable.
         {"-id 1 -pt 0 -w WEIGHTS", MS::kInvalidParameter,
          "a group's influence weights are the mix of its layers"},
+        {"-id 1 -pt dq -w WEIGHTS", MS::kInvalidParameter,
+         "a group's dual-quaternion weights are the sum of its layers' weights"},
         {"-ici 1 -icv \"nan,0,0\"", MS::kInvalidParameter, "invalid color value"},
         {"-ici 1 -icv \"1,-inf,0\"", MS::kInvalidParameter, "invalid color value"},
         // The root holds the mix of the stack: no edit may take it apart or paint it.
