@@ -121,6 +121,10 @@ TEST_F(Evaluation, ChainsTooLongToEvaluateFailInsteadOfOverflowingTheStack) {
 // A thread with a small stack cannot reach the depth bound: its evaluation fails when it has
 // used most of that stack.
 TEST_F(Evaluation, ChainsFailInsteadOfOverflowingASmallThreadStack) {
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer's runtime takes much of a small thread stack for itself.
+    GTEST_SKIP() << "small thread stacks under the thread sanitizer";
+#endif
     const std::vector<MObject> nodes = chain("s", 3900);
     struct Run {
         MPlug last;

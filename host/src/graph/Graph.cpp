@@ -97,7 +97,7 @@ Value storedOrDefault(const Node& node, const PlugPath& path) {
 // of connections can be as long as a file makes it, so the depth is bounded: past the bound
 // the evaluation fails instead of overflowing the stack. Frames differ in size between builds
 // (sanitizers make them several times larger) and threads differ in their stacks, so the stack
-// an evaluation has used is bounded too, by three quarters of the thread's own stack.
+// an evaluation has used is bounded too, leaving part of the thread's own stack free.
 constexpr unsigned int kMaxEvaluationDepth = 4000;
 
 std::uintptr_t threadStackBudget() {
@@ -111,7 +111,9 @@ std::uintptr_t threadStackBudget() {
             size = reported;
         pthread_attr_destroy(&attributes);
     }
-    return static_cast<std::uintptr_t>(size / 4 * 3);
+    // What the evaluation leaves free: a megabyte of a large stack, half of a small one.
+    constexpr std::size_t kReserve = std::size_t(1) << 20;
+    return static_cast<std::uintptr_t>(size > 2 * kReserve ? size - kReserve : size / 2);
 }
 
 struct EvaluationDepth {
