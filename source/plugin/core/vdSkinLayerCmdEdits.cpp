@@ -360,7 +360,14 @@ ChangePtr vdSkinLayerCmd::createMirrorChange() {
         if (isFlagSet(FlagNames::MIRROR_DIRECTION))
             options.direction =
                 mirrorDirectionFromArgument(unsignedArgument(FlagNames::MIRROR_DIRECTION));
-        return SkinLayerChanges::mirrorLayer(requireLayerOrCurrent(), options);
+        SkinLayer& layer = requireLayerOrCurrent();
+        // A group's weights and dual-quaternion weights come from its layers: the next mix
+        // would undo a mirror of them (a mirror effect mirrors the fresh mix instead).
+        if ((options.mirrorWeights || options.mirrorDq) && !layer.getChildren().empty())
+            throwStatusException("a group's weights are the mix of its layers: mirror its "
+                                 "layers or give it a mirror effect",
+                                 MS::kInvalidParameter);
+        return SkinLayerChanges::mirrorLayer(layer, options);
     }
     return nullptr;
 }

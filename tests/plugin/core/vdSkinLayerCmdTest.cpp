@@ -223,6 +223,9 @@ struct FailureCase {
     const char* message;
 };
 
+constexpr const char* GROUP_MIRROR =
+    "a group's weights are the mix of its layers: mirror its layers or give it a mirror effect";
+
 TEST_F(LayersCommandTest, RefusedInvocationsSayWhyAndChangeNothing) {
     addTwoLayers();
     ASSERT_EQ(result("-add -n child -p 1 " + skin), "3");
@@ -236,6 +239,8 @@ TEST_F(LayersCommandTest, RefusedInvocationsSayWhyAndChangeNothing) {
          "a group's influence weights are the mix of its layers"},
         {"-id 1 -pt dq -w WEIGHTS", MS::kInvalidParameter,
          "a group's dual-quaternion weights are the sum of its layers' weights"},
+        {"-id 1 -mlw true", MS::kInvalidParameter, GROUP_MIRROR},
+        {"-id 1 -mld true", MS::kInvalidParameter, GROUP_MIRROR},
         {"-ici 1 -icv \"nan,0,0\"", MS::kInvalidParameter, "invalid color value"},
         {"-ici 1 -icv \"1,-inf,0\"", MS::kInvalidParameter, "invalid color value"},
         // The root holds the mix of the stack: no edit may take it apart or paint it.
