@@ -13,6 +13,11 @@ namespace Callbacks {
 // A layer's paint target really changed.
 inline void currentPaintTargetChanged() {}
 
+// Declared here so that the paint settings can ask for tablet pressure; the callback module
+// defines it: the script package's stylus intensity read as a number (0 when the script fails
+// or answers something else).
+float getStylusPressure();
+
 // The mirror configuration needs an influence mapping for the mesh (its absolute node name).
 // The user interface answers, when it can, through the layers command; a failing script (no
 // script package) is ignored.
