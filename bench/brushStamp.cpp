@@ -10,8 +10,9 @@
 // under the brush only, so the figure is big-grid time / small-grid time (about 1 when the
 // mesh size does not matter; at most 1.5 is the aim).
 //
-// Neighbour table: SurfaceNeighbourPointCloud::init on the 2,000,000-vertex grid as a mesh of
-// the host, against memcpy of its positions (higher is better).
+// Neighbour table: SurfaceNeighbourPointCloud::init on the 2,000,000-vertex grid as a mesh
+// shape of the host, against reading every edge's vertices from the host, which any table
+// built from the edges pays (higher is better, 1 at most).
 //
 // Every figure uses the fastest run of each side (wall time: the screen collector runs on the
 // thread pool), so that other load on the machine distorts it least.
@@ -21,9 +22,11 @@
 #include "core/paintcontext/brushStampCollection.h"
 #include "core/vertexrange.h"
 
+#include <maya/MFnDagNode.h>
+#include <maya/MFnDependencyNode.h>
 #include <maya/MFnMesh.h>
-#include <maya/MFnMeshData.h>
 #include <maya/MIntArray.h>
+#include <maya/MPlug.h>
 #include <maya/MPointArray.h>
 #include <maya/MThreadPool.h>
 
@@ -176,6 +179,26 @@ void BM_SurfaceStamp(benchmark::State& state) {
     bench::record("surface stamp, 2M / 20K vertices: time ratio", ratio);
 }
 
+// What any table built from the host's edges pays: reading every edge's two vertices.
+double edgeReadSeconds(const MObject& meshData) {
+    MFnMesh mesh(meshData);
+    const int edgeCount = mesh.numEdges();
+    std::vector<int> ends(2 * static_cast<std::size_t>(edgeCount));
+    Best best;
+    for (int run = 0; run < 3; ++run) {
+        const double start = bench::now();
+        for (int e = 0; e < edgeCount; ++e) {
+            int2 vertices;
+            mesh.getEdgeVertices(e, vertices);
+            ends[2 * std::size_t(e)] = vertices[0];
+            ends[2 * std::size_t(e) + 1] = vertices[1];
+        }
+        benchmark::DoNotOptimize(ends.data());
+        best.add(bench::now() - start);
+    }
+    return best.seconds;
+}
+
 void BM_NeighbourTable(benchmark::State& state) {
     const Grid& grid = bigGrid();
     MPointArray points;
@@ -191,21 +214,25 @@ void BM_NeighbourTable(benchmark::State& state) {
                 connects.append(static_cast<int>(corner));
         }
     }
-    MObject meshData = MFnMeshData().create();
-    MFnMesh().create(static_cast<int>(grid.vertexCount()), static_cast<int>(counts.length()),
-                     points, counts, connects, meshData);
+    // A shape node, as the paint tool and the stroke command pass the skin cluster's input.
+    const MObject transform =
+        MFnMesh().create(static_cast<int>(grid.vertexCount()), static_cast<int>(counts.length()),
+                         points, counts, connects);
+    const MObject shape = MFnDagNode(transform).child(0);
+    const MObject meshData = MFnDependencyNode(shape).findPlug("outMesh", false).asMObject();
     SurfaceNeighbourPointCloud cloud;
     Best init;
     for (auto _ : state) {
         const double start = bench::now();
-        cloud.init(meshData);
+        cloud.init(shape);
         const double seconds = bench::now() - start;
         init.add(seconds);
         state.SetIterationTime(seconds);
     }
-    const double ratio = memcpySeconds(grid.positions) / init.seconds;
+    const double ratio = edgeReadSeconds(meshData) / init.seconds;
     state.counters["init_ms"] = init.seconds * 1e3;
-    bench::record("neighbour table init, 2M vertices: memcpy / init", ratio);
+    state.counters["bound_ratio"] = ratio;
+    bench::record("neighbour table init, 2M vertices: edge reads / init", ratio);
 }
 
 BENCHMARK(BM_ScreenStamp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
