@@ -50,9 +50,8 @@ bool raiseCache(StrokeCache& cache, std::size_t vertex, float value, float opaci
 
 // ---- screen projection
 
-// The cone test of ConicalFrustum::contains with what does not depend on the point worked out
-// once per stamp. Every per-point operation of `contains` is the same, in the same order and
-// precision, so both tests agree on every point, rim included.
+// A quick, conservative form of ConicalFrustum::contains with what does not depend on the point
+// worked out once per stamp. The exact test decides, but only for the few points near the cone.
 struct PreparedCone {
     vector nearPoint;
     vector axis;
@@ -78,23 +77,10 @@ struct PreparedCone {
     // Contains nothing: near and far points together.
     bool isEmpty() const { return !(length >= 1e-4F); }
 
-    bool contains(const vector& point, float& t) const {
-        const vector rel = point - nearPoint;
-        const float proj = rel.dot(axis);
-        if (proj < 0.0F || proj > length)
-            return false;
-        const float f = proj / length;
-        const float radius = (1.0F - f) * nearRadius + f * farRadius;
-        if (radius < 1e-4F)
-            return false;
-        t = (rel - axis * proj).length() / radius;
-        return t <= 1.0F;
-    }
-
-    // False only for points `contains` rejects: no division, no square root and no branch, so
-    // that the compiler can test several points at once. The squared distance is the one
-    // `contains` computes; the radius bound is at least its radius, and the factor 1.001 covers
-    // the rounding of its square root and division.
+    // False only for points ConicalFrustum::contains rejects, with no division, square root or
+    // branch. The squared distance from the axis is computed as `contains` computes it, the
+    // radius bound is at least its radius at that depth, and the factor 1.001 covers the
+    // rounding of its square root and division by far.
     bool mayContain(const float* xyz) const {
         const float x = xyz[0] - nearPoint.x;
         const float y = xyz[1] - nearPoint.y;
@@ -113,6 +99,7 @@ struct PreparedCone {
 
 // What every slice of one screen stamp reads.
 struct ScreenStamp {
+    const VectorMath::ConicalFrustum* frustum;
     PreparedCone cone;
     const float* positions;
     const float* selection;
@@ -127,7 +114,7 @@ struct ScreenStamp {
 void paintScreenVertex(const ScreenStamp& stamp, std::size_t i,
                        std::vector<unsigned int>& painted) {
     float t = 0.0F;
-    if (!stamp.cone.contains(vector::fromArray(stamp.positions, i), t))
+    if (!stamp.frustum->contains(vector::fromArray(stamp.positions, i), t))
         return;
     float weight = 1.0F;
     if (stamp.selection != nullptr)
@@ -262,8 +249,8 @@ void collectBrushStampVerticesScreenMode(VertexRange& range, StrokeCache& cache,
                                          const VectorMath::ConicalFrustum& frustum,
                                          const float* positions, std::size_t vertexCount) {
     const std::size_t count = std::min(vertexCount, cache.size());
-    ScreenStamp stamp{PreparedCone(frustum), positions,           nullptr, 0, settings.opacity,
-                      settings.intensity,    settings.brushShape, &cache};
+    ScreenStamp stamp{&frustum,         PreparedCone(frustum), positions,           nullptr, 0,
+                      settings.opacity, settings.intensity,    settings.brushShape, &cache};
     if (count == 0 || stamp.cone.isEmpty())
         return;
     stamp.selection = selectionWeights(selection, stamp.selectionCount);
