@@ -288,6 +288,9 @@ void collectBrushStampVerticesSurfaceMode(VertexRange& range, StrokeCache& cache
     cloud.resetIterator();
     const float radius = static_cast<float>(settings.brushRadius);
     const float squaredRadius = radius * radius;
+    // No vertex would be outside such a sphere: the walk would flood the whole connected mesh.
+    if (std::isnan(squaredRadius))
+        return;
     const std::size_t count = std::min(vertexCount, cache.size());
     std::size_t selectionCount = 0;
     const float* weights = selectionWeights(selection, selectionCount);

@@ -345,7 +345,7 @@ TEST(SurfaceStamp, ASecondStampAddsOnlyWhatRoseUnlessItSmooths) {
     }
 }
 
-TEST(SurfaceStamp, SeedsOutsideTheMeshOrTheSphereCollectNothing) {
+TEST(SurfaceStamp, SeedsOutsideTheMeshOrTheSphereOrNoRadiusCollectNothing) {
     const Ladder ladder(6, 1.0F, false);
     SurfaceStamp stamp(ladder.positions, ladder.edges);
     stamp.surface({-1, 12, 1000}, vector(2, 0, 0));
@@ -353,6 +353,10 @@ TEST(SurfaceStamp, SeedsOutsideTheMeshOrTheSphereCollectNothing) {
     stamp.surface({5}, vector(0, 0, 0));
     EXPECT_TRUE(stamp.range.empty());
     stamp.surface({}, vector(0, 0, 0));
+    EXPECT_TRUE(stamp.range.empty());
+    // A radius that is no number reaches nothing, rather than everything.
+    stamp.settings.brushRadius = std::nan("");
+    stamp.surface({2}, vector(2, 0, 0));
     EXPECT_TRUE(stamp.range.empty());
 }
 
