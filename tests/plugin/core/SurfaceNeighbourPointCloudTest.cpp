@@ -2,6 +2,9 @@
 
 #include "boundCylinder.h"
 
+#include <maya/MFnDependencyNode.h>
+#include <maya/MPlug.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -77,6 +80,13 @@ TEST(SurfaceNeighbourPointCloud, InitReadsTheMeshEdges) {
             sum += w;
         EXPECT_NEAR(sum, 1.0f, 1e-5f) << v;
     }
+
+    // The node's output data gives the same table.
+    SurfaceNeighbourPointCloud fromData;
+    MFnDependencyNode node(cylinder.orig);
+    ASSERT_EQ(fromData.init(node.findPlug("outMesh", false).asMObject()), MS::kSuccess);
+    EXPECT_EQ(fromData.getNeighbourIndices(), cloud.getNeighbourIndices());
+    EXPECT_EQ(fromData.getNeighbourWeights(), cloud.getNeighbourWeights());
 
     EXPECT_NE(cloud.init(MObject()), MS::kSuccess);
     EXPECT_EQ(cloud.getVertexCount(), 0u);

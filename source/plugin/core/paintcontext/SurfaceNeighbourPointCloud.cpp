@@ -1,7 +1,10 @@
 #include "core/paintcontext/SurfaceNeighbourPointCloud.h"
 
+#include <maya/MFnDependencyNode.h>
 #include <maya/MFnMesh.h>
+#include <maya/MPlug.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,12 +33,27 @@ void toInverseDistanceWeights(float* weights, std::size_t count) {
         weights[i] /= inverseSum;
 }
 
+// The mesh data a mesh node shows, or the object itself when it is data already (or the
+// output cannot be read). A function set on a node goes through the node's output for every
+// call, and the edges are read one call each: millions of calls on a big mesh.
+MObject outputData(const MObject& mesh) {
+    if (!mesh.hasFn(MFn::kMesh) || mesh.hasFn(MFn::kMeshData))
+        return mesh;
+    MStatus status;
+    const MPlug output = MFnDependencyNode(mesh).findPlug("outMesh", false, &status);
+    if (!status)
+        return mesh;
+    const MObject data = output.asMObject(&status);
+    return status && data.hasFn(MFn::kMeshData) ? data : mesh;
+}
+
 } // namespace
 
 MStatus SurfaceNeighbourPointCloud::init(const MObject& mesh) {
     calcNeighbours(0, nullptr, {});
     MStatus status;
-    MFnMesh fnMesh(mesh, &status);
+    const MObject data = outputData(mesh);
+    MFnMesh fnMesh(data, &status);
     if (!status)
         return status;
     const int count = fnMesh.numVertices(&status);
@@ -48,14 +66,14 @@ MStatus SurfaceNeighbourPointCloud::init(const MObject& mesh) {
     if (!status)
         return status;
     std::vector<std::pair<unsigned int, unsigned int>> edges;
-    edges.reserve(static_cast<std::size_t>(edgeCount));
+    edges.reserve(static_cast<std::size_t>(std::max(edgeCount, 0)));
     for (int e = 0; e < edgeCount; ++e) {
         int2 ends;
         if (!fnMesh.getEdgeVertices(e, ends) || ends[0] < 0 || ends[1] < 0)
             continue;
         edges.emplace_back(static_cast<unsigned int>(ends[0]), static_cast<unsigned int>(ends[1]));
     }
-    calcNeighbours(static_cast<unsigned int>(count), positions, edges);
+    calcNeighbours(static_cast<unsigned int>(std::max(count, 0)), positions, edges);
     return MS::kSuccess;
 }
 
@@ -66,7 +84,9 @@ void SurfaceNeighbourPointCloud::calcNeighbours(
     vertexCount = count;
 
     // Counting pass, then a fill pass in edge order: each vertex's slice lists its neighbours in
-    // the order its edges come, as appending to per-vertex lists would.
+    // the order its edges come, as appending to per-vertex lists would. The fill uses offsets[v]
+    // as v's cursor, which leaves it at v's end, that is at offsets[v + 1]; one shift puts the
+    // starts back. No other per-vertex array is needed, so a big mesh touches less new memory.
     offsets.assign(std::size_t(count) + 1, 0);
     for (const auto& edge : edges) {
         if (edge.first >= count || edge.second >= count)
@@ -76,16 +96,19 @@ void SurfaceNeighbourPointCloud::calcNeighbours(
     }
     for (std::size_t v = 0; v < count; ++v)
         offsets[v + 1] += offsets[v];
-    neighbourIndices.assign(offsets[count], 0);
-    neighbourWeights.assign(offsets[count], 0.0f);
+    const std::uint64_t total = offsets[count];
+    neighbourIndices.resize(total);
+    neighbourWeights.resize(total);
 
-    std::vector<std::uint64_t> fill(offsets.begin(), offsets.end() - 1);
     for (const auto& edge : edges) {
         if (edge.first >= count || edge.second >= count)
             continue;
-        neighbourIndices[fill[edge.first]++] = edge.second;
-        neighbourIndices[fill[edge.second]++] = edge.first;
+        neighbourIndices[offsets[edge.first]++] = edge.second;
+        neighbourIndices[offsets[edge.second]++] = edge.first;
     }
+    for (std::size_t v = count; v > 0; --v)
+        offsets[v] = offsets[v - 1];
+    offsets[0] = 0;
 
     for (unsigned int v = 0; v < count; ++v) {
         const std::uint64_t first = offsets[v];
