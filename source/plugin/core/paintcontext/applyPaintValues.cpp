@@ -92,8 +92,7 @@ void replaceAddScale(const ApplyPaintValuesTask& task, float* row, const float* 
         if (Normalization::isCloseTo(s, p))
             row[k] = p;
         else
-            Normalization::normalizeToExactSum_masked(row, capacity, s,
-                                                      buffers.othersMask.get());
+            Normalization::normalizeToExactSum_masked(row, capacity, s, buffers.othersMask.get());
         return;
     }
     Normalization::capWeightsToMaxValue_masked(row, capacity, 1.0F, buffers.othersMask.get());

@@ -18,13 +18,11 @@ void BrushHandler::collectStampRange(const float* positions, std::size_t positio
     if (input.projectionMode == BRUSH_PROJECTION_SCREEN) {
         if (input.frustum != nullptr)
             collectBrushStampVerticesScreenMode(stampRange, task.strokeCache, task.settings,
-                                                selection, *input.frustum, positions,
-                                                vertexCount);
+                                                selection, *input.frustum, positions, vertexCount);
     } else if (cloud != nullptr) {
         collectBrushStampVerticesSurfaceMode(stampRange, task.strokeCache, task.settings,
                                              task.smoothOrSharpen, selection, *cloud, input.seeds,
-                                             input.seedCount, input.centre, positions,
-                                             vertexCount);
+                                             input.seedCount, input.centre, positions, vertexCount);
     }
     rememberStampVertices();
     decideMirrorSide(input);
