@@ -5,11 +5,12 @@
 // sum to 1). Neighbours live in one flat array; a vertex's neighbours are the contiguous slice
 // offsets[v] .. offsets[v + 1] - 1, so a walk never chases per-vertex allocations.
 
+#include "core/vertexIndexSet.h"
+
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 
 #include <cstdint>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -31,9 +32,10 @@ public:
     const std::vector<std::uint32_t>& getNeighbourIndices() const { return neighbourIndices; }
     const std::vector<float>& getNeighbourWeights() const { return neighbourWeights; }
 
-    // Forgets every visit, so the next walk starts afresh.
+    // Forgets every visit, so the next walk starts afresh. Costs what the last walks visited,
+    // not the mesh size: brush stamps reset once per stamp.
     void resetIterator() { visited.clear(); }
-    bool isVisited(unsigned int vertex) const { return visited.count(vertex) != 0; }
+    bool isVisited(unsigned int vertex) const { return visited.contains(vertex); }
 
     // Depth-first walk from the seed: a vertex outside the table or already visited ends the
     // walk there; otherwise it is marked visited and handed to the visitor, and when the visitor
@@ -52,12 +54,12 @@ private:
     // Marks and visits the vertex; true when the walk should go on into its neighbours.
     template <typename Visitor>
     bool enter(unsigned int vertex, Visitor& visitor) {
-        if (vertex >= vertexCount || !visited.insert(vertex).second)
+        if (vertex >= vertexCount || !visited.insert(vertex))
             return false;
         return visitor(vertex);
     }
 
-    std::unordered_set<std::uint32_t> visited;
+    VertexIndexSet visited;
     std::vector<std::uint32_t> neighbourIndices;
     std::vector<float> neighbourWeights;
     std::vector<std::uint64_t> offsets{0};

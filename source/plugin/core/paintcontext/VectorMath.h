@@ -8,7 +8,9 @@
 #include <maya/MVector.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace VectorMath {
 
@@ -77,5 +79,15 @@ struct ConicalFrustum {
 // the hit's barycentric u, v and ray parameter t.
 bool rayIntersectsTriangle(const Ray& ray, const vector& a, const vector& b, const vector& c,
                            float& u, float& v, float& t);
+
+// Whether a triangle (by index) may be hit; an empty filter lets every triangle be hit.
+using TriangleFilter = std::function<bool(std::size_t triangle)>;
+
+// The triangle the ray hits first (smallest t; the lower index on ties) with the hit's u, v, or
+// -1 when it hits none. positions: x, y, z per vertex; triangles: three vertex indices each.
+// The filter is asked only about triangles that would be hit closer than the best so far.
+std::int64_t closestIntersection(const Ray& ray, const float* positions,
+                                 const std::uint32_t* triangles, std::size_t triangleCount,
+                                 float& u, float& v, const TriangleFilter& filter);
 
 } // namespace VectorMath
