@@ -53,7 +53,8 @@ TEST(PaintSettingsTest, SharedFieldsAreCopiedIntoEveryMode) {
     settings.sharedSettings.redistributeRemovedWeight = true;
     settings.sharedSettings.sampleJointOnStrokeStart = true;
     settings.sharedSettings.fixedInfluencesPerVertex = true;
-    for (const std::int32_t mode : {PAINT_MODE_REPLACE, PAINT_MODE_SMOOTH, 9}) {
+    for (const std::int32_t mode :
+         {std::int32_t(PAINT_MODE_REPLACE), std::int32_t(PAINT_MODE_SMOOTH), 9}) {
         SCOPED_TRACE(mode);
         const PaintModeSettings& record = settings.getSettingsForMode(mode);
         EXPECT_FALSE(record.mirror);
