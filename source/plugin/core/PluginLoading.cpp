@@ -2,6 +2,7 @@
 
 #include "core/PluginApi.h"
 #include "core/SkinLayerData.h"
+#include "core/paintcontext/brushHandlerCmd.h"
 #include "core/tools/toolsCommand.h"
 #include "core/transfer/ReferenceMeshHolder.h"
 #include "core/vdSkinLayerCmd.h"
@@ -35,6 +36,17 @@ void registerLayerDataNode(MFnPlugin& plugin) {
     PluginApi::addDeregisterNode<vdSkinLayerDataNode>(plugin);
 }
 
+// The stroke command's stroke refers to layers of the scene: it is forgotten with the command.
+void registerBrushHandlerCommand(MFnPlugin& plugin) {
+    CHECK_STATUS(MString("failed to register ") + BrushHandlerCmd::COMMAND_NAME,
+                 plugin.registerCommand(BrushHandlerCmd::COMMAND_NAME, BrushHandlerCmd::creator,
+                                        BrushHandlerCmd::syntaxCreator));
+    PluginApi::addUnregisterFunc(plugin, BrushHandlerCmd::COMMAND_NAME, [](MFnPlugin& fn) {
+        BrushHandlerCmd::forgetStroke();
+        return fn.deregisterCommand(BrushHandlerCmd::COMMAND_NAME);
+    });
+}
+
 } // namespace
 
 MStatus initialize(const MObject& pluginObject, const char* vendor) {
@@ -45,6 +57,7 @@ MStatus initialize(const MObject& pluginObject, const char* vendor) {
         CHECK_STATUS("failed to init thread pool", MThreadPool::init());
         ReferenceMeshHolder::createInstance();
         PluginApi::registerCommand<vdSkinLayerCmd>(plugin);
+        registerBrushHandlerCommand(plugin);
         PluginApi::registerCommand<ToolsCommandStub>(plugin);
         registerLayerDataType(plugin);
         registerLayerDataNode(plugin);
