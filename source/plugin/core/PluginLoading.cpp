@@ -1,7 +1,9 @@
 #include "core/PluginLoading.h"
 
+#include "core/HotkeyCommand.h"
 #include "core/PluginApi.h"
 #include "core/SkinLayerData.h"
+#include "core/paintcontext/paintSettingsCommand.h"
 #include "core/tools/toolsCommand.h"
 #include "core/transfer/ReferenceMeshHolder.h"
 #include "core/vdSkinLayerCmd.h"
@@ -45,6 +47,8 @@ MStatus initialize(const MObject& pluginObject, const char* vendor) {
         CHECK_STATUS("failed to init thread pool", MThreadPool::init());
         ReferenceMeshHolder::createInstance();
         PluginApi::registerCommand<vdSkinLayerCmd>(plugin);
+        PluginApi::registerCommand<PaintSettingsCommand::Cmd>(plugin);
+        PluginApi::registerCommand<HotkeyCommand::Cmd>(plugin);
         PluginApi::registerCommand<ToolsCommandStub>(plugin);
         registerLayerDataType(plugin);
         registerLayerDataNode(plugin);
