@@ -1,8 +1,10 @@
 #include "core/PluginLoading.h"
 
+#include "core/HotkeyCommand.h"
 #include "core/PluginApi.h"
 #include "core/SkinLayerData.h"
 #include "core/paintcontext/brushHandlerCmd.h"
+#include "core/paintcontext/paintSettingsCommand.h"
 #include "core/tools/toolsCommand.h"
 #include "core/transfer/ReferenceMeshHolder.h"
 #include "core/vdSkinLayerCmd.h"
@@ -57,6 +59,8 @@ MStatus initialize(const MObject& pluginObject, const char* vendor) {
         CHECK_STATUS("failed to init thread pool", MThreadPool::init());
         ReferenceMeshHolder::createInstance();
         PluginApi::registerCommand<vdSkinLayerCmd>(plugin);
+        PluginApi::registerCommand<PaintSettingsCommand::Cmd>(plugin);
+        PluginApi::registerCommand<HotkeyCommand::Cmd>(plugin);
         registerBrushHandlerCommand(plugin);
         PluginApi::registerCommand<ToolsCommandStub>(plugin);
         registerLayerDataType(plugin);
