@@ -124,8 +124,11 @@ void BM_ScreenStamp(benchmark::State& state) {
         stamp.add(seconds);
         state.SetIterationTime(seconds);
     }
-    const double ratio = memcpySeconds(grid.positions) / stamp.seconds;
+    const double bound = memcpySeconds(grid.positions);
+    const double ratio = bound / stamp.seconds;
     state.counters["painted"] = range.size();
+    state.counters["stamp_ms"] = stamp.seconds * 1e3;
+    state.counters["memcpy_ms"] = bound * 1e3;
     state.counters["bound_ratio"] = ratio;
     bench::record("screen stamp, 2M vertices: memcpy / stamp", ratio);
 }

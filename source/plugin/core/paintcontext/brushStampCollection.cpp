@@ -9,6 +9,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using VectorMath::vector;
 
 namespace {
@@ -47,20 +51,28 @@ bool raiseCache(StrokeCache& cache, std::size_t vertex, float value, float opaci
 // ---- screen projection
 
 // The cone test of ConicalFrustum::contains with what does not depend on the point worked out
-// once per stamp. Every per-point operation is the same, in the same order and precision, so
-// both tests agree on every point, rim included.
+// once per stamp. Every per-point operation of `contains` is the same, in the same order and
+// precision, so both tests agree on every point, rim included.
 struct PreparedCone {
     vector nearPoint;
     vector axis;
     float length = 0.0F;
     float nearRadius = 0.0F;
     float farRadius = 0.0F;
+    // For the quick test: 1 / length, and how far its radius may be off the exact one.
+    float inverseLength = 0.0F;
+    float radiusMargin = 0.0F;
 
     explicit PreparedCone(const VectorMath::ConicalFrustum& frustum)
         : nearPoint(frustum.nearPoint), length(frustum.nearToFar.length()),
           nearRadius(frustum.nearRadius), farRadius(frustum.farRadius) {
-        if (!isEmpty())
-            axis = frustum.nearToFar / length;
+        if (isEmpty())
+            return;
+        axis = frustum.nearToFar / length;
+        inverseLength = 1.0F / length;
+        // The quick test's depth fraction and radius differ from the exact ones by a few units
+        // in the last place of the radii; ten times that keeps it on the safe side.
+        radiusMargin = 1e-5F * (std::fabs(nearRadius) + std::fabs(farRadius));
     }
 
     // Contains nothing: near and far points together.
@@ -75,13 +87,27 @@ struct PreparedCone {
         const float radius = (1.0F - f) * nearRadius + f * farRadius;
         if (radius < 1e-4F)
             return false;
-        const float squaredDistance = (rel - axis * proj).lengthSquared();
-        // Most of the mesh lies well outside the brush; a margin far above the rounding of the
-        // square root and the division below spares those both.
-        if (squaredDistance > radius * radius * 1.001F)
-            return false;
-        t = std::sqrt(squaredDistance) / radius;
+        t = (rel - axis * proj).length() / radius;
         return t <= 1.0F;
+    }
+
+    // False only for points `contains` rejects: no division, no square root and no branch, so
+    // that the compiler can test several points at once. The squared distance is the one
+    // `contains` computes; the radius bound is at least its radius, and the factor 1.001 covers
+    // the rounding of its square root and division.
+    bool mayContain(const float* xyz) const {
+        const float x = xyz[0] - nearPoint.x;
+        const float y = xyz[1] - nearPoint.y;
+        const float z = xyz[2] - nearPoint.z;
+        const float proj = x * axis.x + y * axis.y + z * axis.z;
+        const float dx = x - axis.x * proj;
+        const float dy = y - axis.y * proj;
+        const float dz = z - axis.z * proj;
+        const float squaredDistance = dx * dx + dy * dy + dz * dz;
+        const float f = proj * inverseLength;
+        const float radiusBound = nearRadius + f * (farRadius - nearRadius) + radiusMargin;
+        return (proj >= 0.0F) & (proj <= length) &
+               (squaredDistance <= radiusBound * radiusBound * 1.001F);
     }
 };
 
@@ -97,24 +123,85 @@ struct ScreenStamp {
     StrokeCache* cache;
 };
 
+// The exact test and the painting of one vertex the quick test let through.
+void paintScreenVertex(const ScreenStamp& stamp, std::size_t i,
+                       std::vector<unsigned int>& painted) {
+    float t = 0.0F;
+    if (!stamp.cone.contains(vector::fromArray(stamp.positions, i), t))
+        return;
+    float weight = 1.0F;
+    if (stamp.selection != nullptr)
+        weight = i < stamp.selectionCount ? stamp.selection[i] : 0.0F;
+    const float opacity = stamp.opacity * brushOpacity(stamp.shape, t) * weight;
+    if (opacity < MIN_OPACITY)
+        return;
+    raiseCache(*stamp.cache, i, stamp.intensity, opacity);
+    painted.push_back(static_cast<unsigned int>(i));
+}
+
+#if defined(__SSE2__)
+// The quick test of four consecutive points at once, one bit per point (bit k for point k).
+// The same operations in the same order as mayContain, lane by lane, so it lets through the
+// same points.
+int mayContainFour(const PreparedCone& cone, const float* xyz) {
+    // x0 y0 z0 x1 | y1 z1 x2 y2 | z2 x3 y3 z3, regrouped into x, y and z of the four points.
+    const __m128 a = _mm_loadu_ps(xyz);
+    const __m128 b = _mm_loadu_ps(xyz + 4);
+    const __m128 c = _mm_loadu_ps(xyz + 8);
+    const __m128 xa = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 3, 3, 0));
+    const __m128 xb = _mm_shuffle_ps(b, c, _MM_SHUFFLE(1, 1, 2, 2));
+    const __m128 ya = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 0, 1, 1));
+    const __m128 yb = _mm_shuffle_ps(b, c, _MM_SHUFFLE(2, 2, 3, 3));
+    const __m128 za = _mm_shuffle_ps(a, b, _MM_SHUFFLE(1, 1, 2, 2));
+    const __m128 zb = _mm_shuffle_ps(c, c, _MM_SHUFFLE(3, 3, 0, 0));
+    const __m128 x =
+        _mm_sub_ps(_mm_shuffle_ps(xa, xb, _MM_SHUFFLE(2, 0, 1, 0)), _mm_set1_ps(cone.nearPoint.x));
+    const __m128 y =
+        _mm_sub_ps(_mm_shuffle_ps(ya, yb, _MM_SHUFFLE(2, 0, 2, 0)), _mm_set1_ps(cone.nearPoint.y));
+    const __m128 z =
+        _mm_sub_ps(_mm_shuffle_ps(za, zb, _MM_SHUFFLE(2, 0, 2, 0)), _mm_set1_ps(cone.nearPoint.z));
+
+    const __m128 axisX = _mm_set1_ps(cone.axis.x);
+    const __m128 axisY = _mm_set1_ps(cone.axis.y);
+    const __m128 axisZ = _mm_set1_ps(cone.axis.z);
+    const __m128 proj =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(x, axisX), _mm_mul_ps(y, axisY)), _mm_mul_ps(z, axisZ));
+    const __m128 dx = _mm_sub_ps(x, _mm_mul_ps(axisX, proj));
+    const __m128 dy = _mm_sub_ps(y, _mm_mul_ps(axisY, proj));
+    const __m128 dz = _mm_sub_ps(z, _mm_mul_ps(axisZ, proj));
+    const __m128 squaredDistance =
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+    const __m128 f = _mm_mul_ps(proj, _mm_set1_ps(cone.inverseLength));
+    const __m128 radiusBound =
+        _mm_add_ps(_mm_add_ps(_mm_set1_ps(cone.nearRadius),
+                              _mm_mul_ps(f, _mm_set1_ps(cone.farRadius - cone.nearRadius))),
+                   _mm_set1_ps(cone.radiusMargin));
+    const __m128 squaredBound =
+        _mm_mul_ps(_mm_mul_ps(radiusBound, radiusBound), _mm_set1_ps(1.001F));
+    const __m128 inDepth = _mm_and_ps(_mm_cmpge_ps(proj, _mm_setzero_ps()),
+                                      _mm_cmple_ps(proj, _mm_set1_ps(cone.length)));
+    return _mm_movemask_ps(_mm_and_ps(inDepth, _mm_cmple_ps(squaredDistance, squaredBound)));
+}
+#endif
+
 // Tests the vertices first .. end - 1, raises the cache of those the brush paints and lists them
 // in index order.
 void collectScreenSlice(const ScreenStamp& stamp, std::size_t first, std::size_t end,
                         std::vector<unsigned int>& painted) {
-    const float* positions = stamp.positions;
-    for (std::size_t i = first; i < end; ++i) {
-        float t = 0.0F;
-        if (!stamp.cone.contains(vector::fromArray(positions, i), t))
-            continue;
-        float weight = 1.0F;
-        if (stamp.selection != nullptr)
-            weight = i < stamp.selectionCount ? stamp.selection[i] : 0.0F;
-        const float opacity = stamp.opacity * brushOpacity(stamp.shape, t) * weight;
-        if (opacity < MIN_OPACITY)
-            continue;
-        raiseCache(*stamp.cache, i, stamp.intensity, opacity);
-        painted.push_back(static_cast<unsigned int>(i));
+    const PreparedCone cone = stamp.cone;
+    std::size_t i = first;
+#if defined(__SSE2__)
+    for (; i + 4 <= end; i += 4) {
+        int candidates = mayContainFour(cone, stamp.positions + 3 * i);
+        // Nearly every group of a big mesh lies outside the brush.
+        for (std::size_t k = i; candidates != 0; ++k, candidates >>= 1)
+            if ((candidates & 1) != 0)
+                paintScreenVertex(stamp, k, painted);
     }
+#endif
+    for (; i < end; ++i)
+        if (cone.mayContain(stamp.positions + 3 * i))
+            paintScreenVertex(stamp, i, painted);
 }
 
 // Slices of at least this many vertices: below it a parallel region costs more than it saves.
