@@ -111,7 +111,7 @@ MStatus readVertices(const MString& text, unsigned int vertexCount, std::vector<
         if (parsed.ec != std::errc() || value < 0 || value >= vertexCount)
             return MStatus(MS::kInvalidParameter,
                            MString(("-verts: the mesh has no vertex " + std::string(piece) +
-                                    " (it has " + std::to_string(vertexCount) + ")")
+                                    " (it has " + std::to_string(vertexCount) + " vertices)")
                                        .c_str()));
         vertices.push_back(static_cast<int>(value));
     }
