@@ -5,6 +5,7 @@
 #include "core/paintcontext/brushHandler.h"
 
 #include "core/LayerWeightsChange.h"
+#include "core/SelectionWeight.h"
 #include "core/SkinLayer.h"
 #include "core/paintcontext/SurfaceNeighbourPointCloud.h"
 
@@ -176,6 +177,50 @@ TEST_F(BrushHandlerCopiesTest, RowsCopiedOnFirstTouchPaintAsWholeCopies) {
             EXPECT_EQ(stateOf(*painted->layer, VERTICES), start) << "seed " << seed << ": undo";
         }
     }
+}
+
+// Vertex r * COLUMNS + c lies at x = c - 2.5: columns 0 to 2 on the negative side.
+TEST_F(BrushHandlerCopiesTest, TheFirstStampOfAMirroredStrokeFixesTheSideMirroredFrom) {
+    const MObject mesh = createGrid();
+    Painted painted(mesh, false);
+    std::mt19937 random(7);
+    fillLayer(*painted.layer, random);
+    MFnMesh meshFn(mesh);
+    const float* positions = meshFn.getRawPoints();
+    const SelectionWeight everything;
+    PaintModeSettings settings;
+    buildDefaultSettings(settings, PAINT_MODE_REPLACE);
+    settings.brushRadius = 0.5;
+    settings.mirror = true;
+
+    const auto stampAt = [&](int vertex, bool decide) {
+        BrushHandler::StampInput input;
+        input.decideMirrorSide = decide;
+        input.centre = VectorMath::vector::fromArray(positions, std::size_t(vertex));
+        input.seeds = &vertex;
+        input.seedCount = 1;
+        painted.handler.collectStampRange(positions, VERTICES, input, everything);
+        painted.handler.stamp();
+    };
+    LayerWeightsChange change;
+    painted.handler.beginStroke(change, settings, *painted.layer, 0);
+    stampAt(COLUMNS + 1, true);
+    EXPECT_EQ(painted.handler.getMirrorOptions().direction, Transfer::negativeToPositive);
+    // On the positive side the stamp is overwritten by the mirror of its counterpart.
+    stampAt(COLUMNS + 4, true);
+    EXPECT_EQ(painted.handler.getMirrorOptions().direction, Transfer::negativeToPositive);
+    const InfluenceWeightsMap& weights = painted.layer->influenceWeightList;
+    EXPECT_EQ(*weights.getLogicalInfluence(1, COLUMNS + 4),
+              *weights.getLogicalInfluence(0, COLUMNS + 1));
+    EXPECT_EQ(*weights.getLogicalInfluence(0, COLUMNS + 1), 1.0F);
+
+    // Without the decision every stamp's mirror picks its side from its own vertices.
+    LayerWeightsChange undecided;
+    painted.handler.beginStroke(undecided, settings, *painted.layer, 0);
+    stampAt(COLUMNS + 4, false);
+    EXPECT_EQ(painted.handler.getMirrorOptions().direction, Transfer::guess);
+    EXPECT_EQ(*weights.getLogicalInfluence(0, COLUMNS + 4), 1.0F);
+    EXPECT_EQ(*weights.getLogicalInfluence(1, COLUMNS + 1), 1.0F);
 }
 
 } // namespace
