@@ -8,6 +8,8 @@
 //                     every vertex weighted by all of them). The cost of a stroke must not grow
 //                     with the mesh: large_to_small is the time on the large grid divided by
 //                     the time on the small one (target <= 1.5).
+//   whole copies:     the replace stroke the plain way, copying the whole layer when the
+//                     stroke begins; for comparison only.
 // The neighbour table is built once per grid, before timing, as the paint tool keeps it for
 // the mesh it paints. A summary of the ratios is printed at the end.
 
@@ -198,9 +200,12 @@ PaintModeSettings settingsFor(std::int32_t mode) {
     return settings;
 }
 
-void strokes(benchmark::State& state, std::int32_t mode, const std::string& name) {
+void strokes(benchmark::State& state, std::int32_t mode, const std::string& name,
+             bool wholeLayerCopies = false) {
     Scene& small = smallScene();
     Scene& large = largeScene();
+    small.handler.setWholeLayerCopies(wholeLayerCopies);
+    large.handler.setWholeLayerCopies(wholeLayerCopies);
     const PaintModeSettings settings = settingsFor(mode);
     double smallSeconds = 0.0;
     double largeSeconds = 0.0;
@@ -221,6 +226,8 @@ void strokes(benchmark::State& state, std::int32_t mode, const std::string& name
     const double ratio = largeSeconds / smallSeconds;
     state.counters["large_to_small"] = ratio;
     bench::record(name, ratio);
+    small.handler.setWholeLayerCopies(false);
+    large.handler.setWholeLayerCopies(false);
 }
 
 void BM_ReplaceStroke(benchmark::State& state) {
@@ -231,8 +238,19 @@ void BM_SmoothStroke(benchmark::State& state) {
     strokes(state, PAINT_MODE_SMOOTH, "smooth stroke, 2M mesh / 20K mesh (target <= 1.5)");
 }
 
+// For comparison: the same replace stroke copying the whole layer at its beginning and
+// clearing the whole stroke cache, as the plain definition of the modes does.
+void BM_ReplaceStrokeWholeCopies(benchmark::State& state) {
+    strokes(state, PAINT_MODE_REPLACE,
+            "replace stroke copying whole layers, 2M mesh / 20K mesh (for comparison)", true);
+}
+
 BENCHMARK(BM_ReplaceStroke)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SmoothStroke)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ReplaceStrokeWholeCopies)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 } // namespace
 
