@@ -75,6 +75,10 @@ struct ColorizeTask {
     const float* blues;
 };
 
+// Four partial sums per channel: the adds of neighbouring columns are independent, so the loop
+// runs in vector lanes.
+constexpr unsigned int LANES = 4;
+
 void colorizeVertex(const ColorizeTask& task, unsigned int v) {
     if (v >= task.colorCount)
         return;
@@ -82,19 +86,29 @@ void colorizeVertex(const ColorizeTask& task, unsigned int v) {
         task.colors[v] = DisplayColors::colorUnknownVertice;
         return;
     }
-    float r = 0.0F;
-    float g = 0.0F;
-    float b = 0.0F;
+    float r[LANES] = {};
+    float g[LANES] = {};
+    float b[LANES] = {};
     if (task.rows != nullptr) {
         const float* row = task.rows + static_cast<std::size_t>(v) * task.stride;
-        for (unsigned int c = 0; c < task.columns; ++c) {
+        unsigned int c = 0;
+        for (; c + LANES <= task.columns; c += LANES) {
+            for (unsigned int k = 0; k < LANES; ++k) {
+                const float w = row[c + k] > COLORIZED_WEIGHT_MIN ? row[c + k] : 0.0F;
+                r[k] += task.reds[c + k] * w;
+                g[k] += task.greens[c + k] * w;
+                b[k] += task.blues[c + k] * w;
+            }
+        }
+        for (; c < task.columns; ++c) {
             const float w = row[c] > COLORIZED_WEIGHT_MIN ? row[c] : 0.0F;
-            r += task.reds[c] * w;
-            g += task.greens[c] * w;
-            b += task.blues[c] * w;
+            r[0] += task.reds[c] * w;
+            g[0] += task.greens[c] * w;
+            b[0] += task.blues[c] * w;
         }
     }
-    task.colors[v] = rgba{r, g, b, 1.0F};
+    task.colors[v] = rgba{(r[0] + r[1]) + (r[2] + r[3]), (g[0] + g[1]) + (g[2] + g[3]),
+                          (b[0] + b[1]) + (b[2] + b[3]), 1.0F};
 }
 
 } // namespace
