@@ -11,7 +11,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 using rgba = LayersDisplay::rgba;
@@ -315,6 +317,21 @@ TEST_F(LayersDisplayTest, TheLayerModelMarksWhatChanged) {
         change();
         EXPECT_TRUE(display().hasDirtyVertices());
     }
+}
+
+TEST_F(LayersDisplayTest, LosingOrFindingTheCurrentLayerRecoloursEverything) {
+    manager.setCurrentLayer(nullptr);
+    display().recalcDirtyRange(nullptr);
+    manager.findDefaultCurrentLayer();
+    ASSERT_EQ(manager.getCurrentLayer(), layer);
+    EXPECT_TRUE(display().hasDirtyVertices());
+
+    display().recalcDirtyRange(layer);
+    std::unique_ptr<SkinLayer> removed = manager.removeLayer(layer->getId());
+    EXPECT_EQ(manager.getCurrentLayer(), nullptr);
+    EXPECT_TRUE(display().hasDirtyVertices());
+    // The layer is still its parent's child; it goes back before the manager is torn down.
+    manager.addLayer(std::move(removed));
 }
 
 TEST_F(LayersDisplayTest, WithoutColoursMarksAreNotKept) {
