@@ -5,6 +5,7 @@
 #include "core/threading2.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace DisplayColorRules {
 
@@ -75,9 +76,21 @@ struct ColorizeTask {
     const float* blues;
 };
 
-// Four partial sums per channel: the adds of neighbouring columns are independent, so the loop
-// runs in vector lanes.
+// Four columns at a time in vector lanes: the compilers' vector extension, so that the per-vertex
+// mix does not depend on how well a plain loop gets vectorized.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef std::int32_t LaneMask __attribute__((vector_size(16)));
 constexpr unsigned int LANES = 4;
+
+Lanes loadLanes(const float* values) {
+    Lanes lanes;
+    std::memcpy(&lanes, values, sizeof(lanes));
+    return lanes;
+}
+
+float laneSum(Lanes lanes) {
+    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+}
 
 void colorizeVertex(const ColorizeTask& task, unsigned int v) {
     if (v >= task.colorCount)
@@ -86,29 +99,32 @@ void colorizeVertex(const ColorizeTask& task, unsigned int v) {
         task.colors[v] = DisplayColors::colorUnknownVertice;
         return;
     }
-    float r[LANES] = {};
-    float g[LANES] = {};
-    float b[LANES] = {};
+    Lanes r = {};
+    Lanes g = {};
+    Lanes b = {};
+    float rest[3] = {};
     if (task.rows != nullptr) {
         const float* row = task.rows + static_cast<std::size_t>(v) * task.stride;
+        const Lanes minimum = {COLORIZED_WEIGHT_MIN, COLORIZED_WEIGHT_MIN, COLORIZED_WEIGHT_MIN,
+                               COLORIZED_WEIGHT_MIN};
         unsigned int c = 0;
         for (; c + LANES <= task.columns; c += LANES) {
-            for (unsigned int k = 0; k < LANES; ++k) {
-                const float w = row[c + k] > COLORIZED_WEIGHT_MIN ? row[c + k] : 0.0F;
-                r[k] += task.reds[c + k] * w;
-                g[k] += task.greens[c + k] * w;
-                b[k] += task.blues[c + k] * w;
-            }
+            const Lanes weights = loadLanes(row + c);
+            // Vector casts of equal size keep the bits: the weights where the mask is set.
+            const LaneMask counted = weights > minimum;
+            const Lanes w = (Lanes)((LaneMask)weights & counted);
+            r += loadLanes(task.reds + c) * w;
+            g += loadLanes(task.greens + c) * w;
+            b += loadLanes(task.blues + c) * w;
         }
         for (; c < task.columns; ++c) {
             const float w = row[c] > COLORIZED_WEIGHT_MIN ? row[c] : 0.0F;
-            r[0] += task.reds[c] * w;
-            g[0] += task.greens[c] * w;
-            b[0] += task.blues[c] * w;
+            rest[0] += task.reds[c] * w;
+            rest[1] += task.greens[c] * w;
+            rest[2] += task.blues[c] * w;
         }
     }
-    task.colors[v] = rgba{(r[0] + r[1]) + (r[2] + r[3]), (g[0] + g[1]) + (g[2] + g[3]),
-                          (b[0] + b[1]) + (b[2] + b[3]), 1.0F};
+    task.colors[v] = rgba{laneSum(r) + rest[0], laneSum(g) + rest[1], laneSum(b) + rest[2], 1.0F};
 }
 
 } // namespace
