@@ -16,6 +16,9 @@ void LayersDisplay::markRange(const VertexRange& range) {
         return;
     }
     dirty.extendWith(range);
+    // Past half the mesh, one walk over every colour is cheaper than a set of indices.
+    if (dirty.isIndexed() && dirty.size() > vertexCount() / 2)
+        markAll();
 }
 
 void LayersDisplay::markAll() {

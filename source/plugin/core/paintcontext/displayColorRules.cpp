@@ -5,6 +5,7 @@
 #include "core/threading2.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace DisplayColorRules {
 
@@ -75,6 +76,22 @@ struct ColorizeTask {
     const float* blues;
 };
 
+// Four columns at a time in vector lanes: the compilers' vector extension, so that the per-vertex
+// mix does not depend on how well a plain loop gets vectorized.
+typedef float Lanes __attribute__((vector_size(16)));
+typedef std::int32_t LaneMask __attribute__((vector_size(16)));
+constexpr unsigned int LANES = 4;
+
+Lanes loadLanes(const float* values) {
+    Lanes lanes;
+    std::memcpy(&lanes, values, sizeof(lanes));
+    return lanes;
+}
+
+float laneSum(Lanes lanes) {
+    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+}
+
 void colorizeVertex(const ColorizeTask& task, unsigned int v) {
     if (v >= task.colorCount)
         return;
@@ -82,19 +99,32 @@ void colorizeVertex(const ColorizeTask& task, unsigned int v) {
         task.colors[v] = DisplayColors::colorUnknownVertice;
         return;
     }
-    float r = 0.0F;
-    float g = 0.0F;
-    float b = 0.0F;
+    Lanes r = {};
+    Lanes g = {};
+    Lanes b = {};
+    float rest[3] = {};
     if (task.rows != nullptr) {
         const float* row = task.rows + static_cast<std::size_t>(v) * task.stride;
-        for (unsigned int c = 0; c < task.columns; ++c) {
+        const Lanes minimum = {COLORIZED_WEIGHT_MIN, COLORIZED_WEIGHT_MIN, COLORIZED_WEIGHT_MIN,
+                               COLORIZED_WEIGHT_MIN};
+        unsigned int c = 0;
+        for (; c + LANES <= task.columns; c += LANES) {
+            const Lanes weights = loadLanes(row + c);
+            // Vector casts of equal size keep the bits: the weights where the mask is set.
+            const LaneMask counted = weights > minimum;
+            const Lanes w = (Lanes)((LaneMask)weights & counted);
+            r += loadLanes(task.reds + c) * w;
+            g += loadLanes(task.greens + c) * w;
+            b += loadLanes(task.blues + c) * w;
+        }
+        for (; c < task.columns; ++c) {
             const float w = row[c] > COLORIZED_WEIGHT_MIN ? row[c] : 0.0F;
-            r += task.reds[c] * w;
-            g += task.greens[c] * w;
-            b += task.blues[c] * w;
+            rest[0] += task.reds[c] * w;
+            rest[1] += task.greens[c] * w;
+            rest[2] += task.blues[c] * w;
         }
     }
-    task.colors[v] = rgba{r, g, b, 1.0F};
+    task.colors[v] = rgba{laneSum(r) + rest[0], laneSum(g) + rest[1], laneSum(b) + rest[2], 1.0F};
 }
 
 } // namespace

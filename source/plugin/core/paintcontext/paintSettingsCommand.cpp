@@ -8,6 +8,7 @@
 #include <maya/MString.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
@@ -52,6 +53,16 @@ constexpr FlagSpec FLAG_SPECS[] = {
 template <typename T>
 bool differs(T a, T b) {
     return !(a == b);
+}
+
+// The double written the way the float reads (0.1, not 0.10000000149011612): scripts compare
+// what they set with what they query.
+double decimalValue(float value) {
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof(text), value);
+    double result = static_cast<double>(value);
+    std::from_chars(text, written.ptr, result);
+    return result;
 }
 
 // One invocation: every argument is read and checked before anything is stored, so a refused
@@ -105,7 +116,7 @@ MStatus Invocation::checkArguments() const {
     // The display node belongs to the paint tool; without one running, there is nothing to
     // show or hide.
     if (has(Flags::DISPLAY_NODE_VISIBLE) && ActivePaintTool::current() == nullptr)
-        return MS::kFailure;
+        return MStatus(MS::kFailure, "-displayNodeVisible needs an active paint tool");
     return MS::kSuccess;
 }
 
@@ -171,7 +182,7 @@ void Invocation::handleFloat(const char* flag, float& field) {
     if (!has(flag))
         return;
     if (querying) {
-        MPxCommand::setResult(static_cast<double>(field));
+        MPxCommand::setResult(decimalValue(field));
         return;
     }
     double value = 0.0;

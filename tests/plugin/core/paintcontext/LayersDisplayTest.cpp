@@ -11,7 +11,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 using rgba = LayersDisplay::rgba;
@@ -169,14 +171,19 @@ TEST_F(LayersDisplayTest, AllInfluencesTakeTheirColumnsTemplateColour) {
 }
 
 TEST_F(LayersDisplayTest, AllInfluencesSkipTinyWeights) {
+    // Five columns: the mix takes four at a time and the fifth on its own.
+    for (unsigned int i = 0; i < 5; ++i)
+        layer->influenceWeightList.addInfluenceMapping(i);
     setRow(layer->influenceWeightList, 0, {{0, 0.0005F}, {1, 0.9995F}});
     setRow(layer->influenceWeightList, 1, {{0, 0.001F}, {1, 0.5F}});
+    setRow(layer->influenceWeightList, 3, {{4, 0.0005F}, {1, 0.9995F}});
     layer->setCurrPaintTarget(5);
     display().recalcDirtyRange(layer);
     EXPECT_TRUE(colorNear(colorAt(0), {0, 0.9995F, 0, 1}));
     // 0.001 itself is skipped too.
     EXPECT_TRUE(colorNear(colorAt(1), {0, 0.5F, 0, 1}));
     EXPECT_TRUE(colorNear(colorAt(2), {0, 0, 0, 1}));
+    EXPECT_TRUE(colorNear(colorAt(3), {0, 0.9995F, 0, 1}));
 }
 
 TEST_F(LayersDisplayTest, VerticesTheLayerHasNoRowForAreUnknown) {
@@ -315,6 +322,21 @@ TEST_F(LayersDisplayTest, TheLayerModelMarksWhatChanged) {
         change();
         EXPECT_TRUE(display().hasDirtyVertices());
     }
+}
+
+TEST_F(LayersDisplayTest, LosingOrFindingTheCurrentLayerRecoloursEverything) {
+    manager.setCurrentLayer(nullptr);
+    display().recalcDirtyRange(nullptr);
+    manager.findDefaultCurrentLayer();
+    ASSERT_EQ(manager.getCurrentLayer(), layer);
+    EXPECT_TRUE(display().hasDirtyVertices());
+
+    display().recalcDirtyRange(layer);
+    std::unique_ptr<SkinLayer> removed = manager.removeLayer(layer->getId());
+    EXPECT_EQ(manager.getCurrentLayer(), nullptr);
+    EXPECT_TRUE(display().hasDirtyVertices());
+    // The layer is still its parent's child; it goes back before the manager is torn down.
+    manager.addLayer(std::move(removed));
 }
 
 TEST_F(LayersDisplayTest, WithoutColoursMarksAreNotKept) {
