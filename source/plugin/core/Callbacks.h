@@ -1,38 +1,35 @@
 #pragma once
 
-// Notifications from the plug-in to the user interface's script package. The script bridge that
-// delivers them joins with the script callbacks work; until then they reach no one.
+// Notifications from the plug-in to the user interface's script package: one-line scripts that
+// call functions of its module pluginCallbacks in the host's Python interpreter. A callback whose
+// script fails (no script package loaded) is ignored; the plug-in goes on without it.
 
-#include <maya/MGlobal.h>
 #include <maya/MString.h>
 
-#include <string>
+#include <vector>
 
 namespace Callbacks {
 
-// A layer's paint target really changed.
-inline void currentPaintTargetChanged() {}
+// Runs pluginCallbacks.NAME(ARGUMENTS), with argumentText as the argument list.
+void runCallback(const MString& name, const MString& argumentText = MString());
 
-// Declared here so that the paint settings can ask for tablet pressure; the callback module
-// defines it: the script package's stylus intensity read as a number (0 when the script fails
-// or answers something else).
-float getStylusPressure();
+// Each text as a double-quoted Python string literal, separated by ", ".
+MString formatArgs(const std::vector<MString>& texts);
 
+// A layer's paint target really changed. Also refreshes the paint tool's influence highlight.
+void currentPaintTargetChanged();
+// The interactive brush-size drag changed the settings.
+void toolSettingsChanged();
+void paintToolStarted();
+void paintToolStopped();
 // The mirror configuration needs an influence mapping for the mesh (its absolute node name).
-// The user interface answers, when it can, through the layers command; a failing script (no
-// script package) is ignored.
-inline void initializeInfluencesMirrorMapping(const MString& meshName) {
-    std::string quoted = "\"";
-    for (const char c : std::string(meshName.asChar(), meshName.length())) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    quoted += '"';
-    const MString script = MString("from Vardel2 import pluginCallbacks; "
-                                   "pluginCallbacks.initializeInfluencesMirrorMapping(") +
-                           quoted.c_str() + ")";
-    static_cast<void>(MGlobal::executePythonCommand(script, false, false));
-}
+// The user interface answers, when it can, through the layers command.
+void initializeInfluencesMirrorMapping(const MString& meshName);
+// The paint tool created its display node.
+void displayNodeCreated(const MString& nodeName);
+
+// The script package's stylus intensity read as a number (0 when the script fails or answers
+// something else).
+float getStylusPressure();
 
 } // namespace Callbacks

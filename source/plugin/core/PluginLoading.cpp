@@ -1,7 +1,10 @@
 #include "core/PluginLoading.h"
 
+#include "core/HotkeyCommand.h"
 #include "core/PluginApi.h"
 #include "core/SkinLayerData.h"
+#include "core/paintcontext/brushHandlerCmd.h"
+#include "core/paintcontext/paintSettingsCommand.h"
 #include "core/tools/toolsCommand.h"
 #include "core/transfer/ReferenceMeshHolder.h"
 #include "core/vdSkinLayerCmd.h"
@@ -35,6 +38,17 @@ void registerLayerDataNode(MFnPlugin& plugin) {
     PluginApi::addDeregisterNode<vdSkinLayerDataNode>(plugin);
 }
 
+// The stroke command's stroke refers to layers of the scene: it is forgotten with the command.
+void registerBrushHandlerCommand(MFnPlugin& plugin) {
+    CHECK_STATUS(MString("failed to register ") + BrushHandlerCmd::COMMAND_NAME,
+                 plugin.registerCommand(BrushHandlerCmd::COMMAND_NAME, BrushHandlerCmd::creator,
+                                        BrushHandlerCmd::syntaxCreator));
+    PluginApi::addUnregisterFunc(plugin, BrushHandlerCmd::COMMAND_NAME, [](MFnPlugin& fn) {
+        BrushHandlerCmd::forgetStroke();
+        return fn.deregisterCommand(BrushHandlerCmd::COMMAND_NAME);
+    });
+}
+
 } // namespace
 
 MStatus initialize(const MObject& pluginObject, const char* vendor) {
@@ -45,6 +59,9 @@ MStatus initialize(const MObject& pluginObject, const char* vendor) {
         CHECK_STATUS("failed to init thread pool", MThreadPool::init());
         ReferenceMeshHolder::createInstance();
         PluginApi::registerCommand<vdSkinLayerCmd>(plugin);
+        PluginApi::registerCommand<PaintSettingsCommand::Cmd>(plugin);
+        PluginApi::registerCommand<HotkeyCommand::Cmd>(plugin);
+        registerBrushHandlerCommand(plugin);
         PluginApi::registerCommand<ToolsCommandStub>(plugin);
         registerLayerDataType(plugin);
         registerLayerDataNode(plugin);

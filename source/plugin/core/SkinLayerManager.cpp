@@ -47,8 +47,10 @@ std::unique_ptr<SkinLayer> SkinLayerManager::removeLayer(std::int32_t id) {
         return nullptr;
     std::unique_ptr<SkinLayer> layer = std::move(found->second);
     layers.erase(found);
-    if (currentLayer == layer.get())
+    if (currentLayer == layer.get()) {
         currentLayer = nullptr;
+        display.markAll();
+    }
     return layer;
 }
 
@@ -74,8 +76,10 @@ void SkinLayerManager::setCurrentLayer(SkinLayer* layer) {
 }
 
 void SkinLayerManager::findDefaultCurrentLayer() {
-    if (currentLayer == nullptr && !rootLayer->getChildren().empty())
+    if (currentLayer == nullptr && !rootLayer->getChildren().empty()) {
         currentLayer = rootLayer->getChildren().front();
+        display.markAll();
+    }
 }
 
 void SkinLayerManager::firstLayerAttached() {

@@ -40,6 +40,17 @@ struct RawCommand : MPxCommand {
     MStatus doIt(const MArgList&) override { return MS::kSuccess; }
 };
 
+// The plug-in's commands, in the order they are registered.
+const std::vector<std::string> COMMAND_NAMES = {
+    "vrdl2Layers", "vrdl2PaintSettingsCmd", "vrdl2Hotkey", "vrdl2BrushHandlerCmd", "vrdl2Tools"};
+
+// The registration stack: the commands, then these entries.
+std::vector<std::string> commandsThen(const std::vector<std::string>& names) {
+    std::vector<std::string> all = COMMAND_NAMES;
+    all.insert(all.end(), names.begin(), names.end());
+    return all;
+}
+
 bool poolIsUp() {
     return MThreadPool::newParallelRegion([](void*, MThreadRootTask*) {}, nullptr) == MS::kSuccess;
 }
@@ -96,9 +107,7 @@ protected:
 
 TEST_F(PluginRegistration, LoadingRegistersTheCommandsThenTheDataTypeThenTheNode) {
     ASSERT_EQ(PluginLoading::initialize(pluginObject, "vrdl2.example.org"), MS::kSuccess);
-    EXPECT_EQ(stackNames(),
-              (std::vector<std::string>{"vrdl2Layers", "vrdl2Tools", "vrdl2SkinLayerDataStorage",
-                                        "vrdl2SkinLayerData"}));
+    EXPECT_EQ(stackNames(), commandsThen({"vrdl2SkinLayerDataStorage", "vrdl2SkinLayerData"}));
     EXPECT_TRUE(poolIsUp());
     EXPECT_TRUE(layersCommandExists());
     EXPECT_TRUE(dataTypeExists());
@@ -119,8 +128,7 @@ TEST_F(PluginRegistration, AFailureStopsLoadingAndAnUnloadRemovesExactlyWhatWasR
     ASSERT_TRUE(other.registerNode("squatter", vdSkinLayerDataNode::NODEID,
                                    vdSkinLayerDataNode::creator, vdSkinLayerDataNode::initialize));
     EXPECT_EQ(PluginLoading::initialize(pluginObject, "tests"), MS::kFailure);
-    EXPECT_EQ(stackNames(),
-              (std::vector<std::string>{"vrdl2Layers", "vrdl2Tools", "vrdl2SkinLayerDataStorage"}));
+    EXPECT_EQ(stackNames(), commandsThen({"vrdl2SkinLayerDataStorage"}));
     EXPECT_TRUE(dataTypeExists());
 
     EXPECT_EQ(PluginLoading::uninitialize(pluginObject), MS::kSuccess);
@@ -135,7 +143,7 @@ TEST_F(PluginRegistration, AFailureAtTheDataTypeLeavesTheStackAsItWas) {
         other.registerData(SkinLayerData::typeName, MTypeId(0x7e5700f0), SkinLayerData::creator));
     EXPECT_EQ(PluginLoading::initialize(pluginObject, "tests"), MS::kFailure);
     // What was registered before the failure stays registered.
-    EXPECT_EQ(stackNames(), (std::vector<std::string>{"vrdl2Layers", "vrdl2Tools"}));
+    EXPECT_EQ(stackNames(), COMMAND_NAMES);
     EXPECT_TRUE(layersCommandExists());
     EXPECT_FALSE(nodeTypeExists());
     // The pool was initialized before the failure and stays until the unload.
@@ -180,8 +188,7 @@ TEST_F(PluginRegistration, AnUnregisterFailureStopsTheUnloadAndKeepsThePool) {
     EXPECT_NE(shown.find("error deregistering command"), std::string::npos) << shown;
     EXPECT_EQ(removed, (std::vector<std::string>{"loose", "stuck"}));
     EXPECT_EQ(stackNames(),
-              (std::vector<std::string>{"vrdl2Layers", "vrdl2Tools", "vrdl2SkinLayerDataStorage",
-                                        "vrdl2SkinLayerData", "stuck"}));
+              commandsThen({"vrdl2SkinLayerDataStorage", "vrdl2SkinLayerData", "stuck"}));
     EXPECT_TRUE(poolIsUp());
 
     // Once the cause is gone, unloading goes on from where it stopped.

@@ -4,6 +4,7 @@
 #include "core/SkinLayerManager.h"
 #include "core/assertions.h"
 #include "core/tools/AssignToClosestJointTool.h"
+#include "core/tools/FloodWeightsTool.h"
 #include "core/tools/ImportExport.h"
 #include "core/tools/SingleChangeTool.h"
 #include "core/tools/ToolArguments.h"
@@ -163,9 +164,8 @@ MStatus ToolsCommand::doIt(const MArgList& args) {
         return runTool(std::make_unique<UnifyWeightsTool>(), document);
     if (name == "transfer")
         return runTool(std::make_unique<TransferWeightsTool>(), document);
-    // Flooding needs the brush's paint modes; until they are here it is refused.
     if (name == "floodWeights")
-        return ToolArguments::invalid("\"tool\": floodWeights is not available");
+        return runTool(std::make_unique<FloodWeightsTool>(), document);
     if (name == "exportJsonFile")
         return exportJsonFile(document);
     if (name == "importJsonFile")

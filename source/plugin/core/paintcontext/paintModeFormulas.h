@@ -1,0 +1,53 @@
+#pragma once
+
+// The per-value arithmetic of the paint modes, shared by the list (mask, dual-quaternion
+// weights) and the influence operations of a stroke. Single precision throughout, so that a
+// stroke gives the same weights whichever path applies it.
+
+#include "core/paintcontext/PaintModeSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace PaintModeFormulas {
+
+inline float blend(float x, float y, float t) {
+    return x * (1.0F - t) + y * t;
+}
+
+inline float clampUnit(float x) {
+    return std::clamp(x, 0.0F, 1.0F);
+}
+
+// 0 at 0, 1 at 1, an S-curve in between.
+inline float remapOnCos(float x) {
+    return 0.5F - 0.5F * std::cos(3.1415927F * x);
+}
+
+// Pushes p toward 0 or 1 by t: twice through the S-curve sharpens it more than once would.
+inline float sharpen(float p, float t) {
+    return blend(p, remapOnCos(remapOnCos(p)), t);
+}
+
+// What replace, add and scale make of the previous value p with the paint value b.
+inline float modeValue(std::int32_t mode, float p, float b) {
+    switch (mode) {
+    case PAINT_MODE_ADD:
+        return p + b;
+    case PAINT_MODE_SCALE:
+        return p * b;
+    default:
+        return b;
+    }
+}
+
+inline bool isPaintMode(std::int32_t mode) {
+    return mode >= PAINT_MODE_REPLACE && mode <= PAINT_MODE_SHARPEN;
+}
+
+inline bool isSmoothOrSharpen(std::int32_t mode) {
+    return mode == PAINT_MODE_SMOOTH || mode == PAINT_MODE_SHARPEN;
+}
+
+} // namespace PaintModeFormulas
