@@ -57,6 +57,10 @@ void BrushHandler::beginStroke(LayerWeightsChange& change, const PaintModeSettin
     // be painted with it.
     if (manager == nullptr || &layer.getManager() != manager)
         return;
+    // A group's influence and dual-quaternion weights are the mix of its layers: the next mix
+    // would undo the stroke. Its mask is its own.
+    if (!layer.getChildren().empty() && target != PAINT_TARGET_MASK)
+        return;
 
     task.validStroke = true;
     task.change = &change;

@@ -165,6 +165,11 @@ MStatus BrushHandlerCmd::beginStroke(const MArgDatabase& arguments) {
     SkinLayer* layer = manager->getCurrentLayer();
     if (layer == nullptr)
         return failure("the layer data has no current layer to paint");
+    // The next mix would replace what a stroke paints on a group's influences or
+    // dual-quaternion weights with the mix of its layers.
+    if (!layer->getChildren().empty() && layer->getCurrPaintTarget() != PAINT_TARGET_MASK)
+        return MStatus(MS::kInvalidParameter,
+                       "a group's weights are the mix of its layers; only its mask can be painted");
 
     auto table = std::make_shared<SurfaceNeighbourPointCloud>();
     RETURN_REPORTED_ON_FAILURE(table->init(manager->getInputMesh()));

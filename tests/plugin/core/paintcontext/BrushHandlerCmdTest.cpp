@@ -173,6 +173,32 @@ TEST_F(BrushHandlerCmdTest, AnUndefinedTargetInAddModeBeginsButPaintsNothing) {
     EXPECT_EQ(sheetWeights(), before);
 }
 
+// A group's influence weights are the mix of its layers: painting them would be undone by the
+// next mix, so only the group's mask can be painted.
+TEST_F(BrushHandlerCmdTest, AGroupPaintsOnlyItsMask) {
+    runAll({"vrdl2Layers -add -n group -fe true sheetSkin", "vrdl2Layers -id 1 -p 2 sheetSkin",
+            "vrdl2Layers -cl 2 sheetSkin", "flushUndo"});
+    const Weights before = sheetWeights();
+    for (const char* target : {"0", "dq"}) {
+        run(std::string("vrdl2Layers -pt ") + target + " sheetSkin");
+        const MStatus status = brush("-bst sheetSkin");
+        EXPECT_EQ(status, MS::kInvalidParameter) << target;
+        EXPECT_NE(std::string(status.errorString().asChar()).find("only its mask"),
+                  std::string::npos);
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(brush("-stm -vts \"12\" sheet"), MS::kSuccess);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(sheetWeights(), before) << target;
+    }
+    run("vrdl2Layers -pt mask sheetSkin");
+    ASSERT_EQ(brush("-bst sheetSkin"), MS::kSuccess);
+    ASSERT_EQ(brush("-stm -vts \"12\" sheet"), MS::kSuccess);
+    const SkinLayer* group = managerOf("sheetSkin").getCurrentLayer();
+    ASSERT_NE(group, nullptr);
+    ASSERT_TRUE(group->mask.isInitialized());
+    EXPECT_EQ(group->mask.getWeight(12), 1.0F);
+}
+
 TEST_F(BrushHandlerCmdTest, LayerDataWithoutLayersHasNoStroke) {
     runAll({"polyPlane -w 4 -h 4 -sx 4 -sy 4 -n bare", "select -cl", "joint -p 0 0 0 -n solo",
             "skinCluster -tsb -n bareSkin solo bare", "select -cl",
