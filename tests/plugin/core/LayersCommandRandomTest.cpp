@@ -7,9 +7,11 @@
 // The tree starts as one layer taken from the skin, so the skin cluster and the mix agree from
 // the first step on. A mirror mapping is configured, so layers can be mirrored and carry mirror
 // effects: a layer with an effect mixes as its mirrored data, which must then equal a fresh
-// mirror of the layer's own data after every step.
+// mirror of the layer's own data after every step. Scripted brush strokes and floods in every
+// paint mode are among the edits.
 
 #include "core/SkinLayerManager.h"
+#include "core/paintcontext/PaintSettings.h"
 #include "core/transfer/transfer.h"
 #include "core/vdSkinLayerDataNode.h"
 
@@ -115,6 +117,10 @@ protected:
     void TearDown() override {
         MGlobal::executeCommand("flushUndo");
         cylinder.reset();
+        // Strokes change the process-wide brush settings; the next test starts from defaults.
+        PaintSettings::global.modeSettings.clear();
+        PaintSettings::global.currentPaintMode = PAINT_MODE_REPLACE;
+        PaintSettings::global.sharedSettings = PaintModeSettings();
         layers_test::PluginLoadedTest::TearDown();
     }
 
@@ -441,7 +447,7 @@ protected:
 
     std::string randomEdit() {
         const std::string id = " -id " + std::to_string(anyLayerId());
-        switch (pick(20)) {
+        switch (pick(23)) {
         case 0:
         case 1: {
             std::string text = "vrdl2Layers -add -n layer" + std::to_string(pick(1000));
@@ -511,9 +517,55 @@ protected:
                    ",\\\"overallEffect\\\":" + effect +
                    ",\\\"singleClusterMode\\\":" + (pick(2) == 0 ? "true" : "false") + "}\"";
         }
+        case 19:
+        case 20:
+            return strokeEdit();
+        case 21:
+            return floodEdit();
         default:
             return pick(2) == 0 ? "undo" : "redo";
         }
+    }
+
+    std::string flagValue(const char* name) {
+        return std::string(" ") + name + (pick(2) == 0 ? " true" : " false");
+    }
+
+    // A scripted brush stroke of one to three stamps in a random paint mode on a random layer
+    // and target, with or without interactive mirror, redistribution and an influence limit.
+    std::string strokeEdit() {
+        const std::string mode = std::to_string(1 + pick(5));
+        std::string text = "vrdl2PaintSettingsCmd -cpm " + mode + flagValue("-inm") +
+                           flagValue("-rrw") + " -inl " + (pick(3) == 0 ? "2" : "0") + "; ";
+        text += "vrdl2PaintSettingsCmd -pm " + mode + " -bri " + number(uniform()) + " -brr " +
+                number(0.5 + 1.5 * uniform()) + " -brs " + std::to_string(pick(3)) + " -brt " +
+                std::to_string(1 + pick(2)) + "; ";
+        text += "vrdl2Layers -cl " + std::to_string(anyLayerId()) + " " + skinClusterName + "; ";
+        text += "vrdl2Layers -pt " + paintTargetText() + " " + skinClusterName + "; ";
+        text += "vrdl2BrushHandlerCmd -bst " + skinClusterName + "; ";
+        for (int stamp = 1 + pick(3); stamp > 0; --stamp) {
+            std::string vertices = std::to_string(pick(static_cast<int>(VERTICES)));
+            if (pick(3) == 0)
+                vertices += "," + std::to_string(pick(static_cast<int>(VERTICES)));
+            text += "vrdl2BrushHandlerCmd -stm -vts \"" + vertices + "\" " + skinClusterName + "; ";
+        }
+        return text + "vrdl2BrushHandlerCmd -est";
+    }
+
+    // One flood of a random paint mode over the whole mesh (nothing is selected).
+    std::string floodEdit() {
+        const std::string target = paintTargetText();
+        const std::string influence = target == "mask" ? "\\\"mask\\\"" : target;
+        return "vrdl2Tools \"{\\\"tool\\\":\\\"floodWeights\\\",\\\"target\\\":\\\"" +
+               skinClusterName + "\\\",\\\"layer\\\":" + std::to_string(anyLayerId()) +
+               ",\\\"mode\\\":" + std::to_string(1 + pick(5)) +
+               ",\\\"intensity\\\":" + number(uniform()) +
+               ",\\\"iterations\\\":" + std::to_string(1 + pick(2)) +
+               ",\\\"influencesLimit\\\":" + (pick(3) == 0 ? "2" : "0") +
+               ",\\\"mirror\\\":" + (pick(2) == 0 ? "true" : "false") +
+               ",\\\"distributeRemovedWeight\\\":" + (pick(2) == 0 ? "true" : "false") +
+               ",\\\"fixedInfluencesPerVertex\\\":" + (pick(2) == 0 ? "true" : "false") +
+               ",\\\"influence\\\":" + influence + "}\"";
     }
 
     // The seed and the last commands run, for failure messages.
