@@ -3,6 +3,7 @@
 #include "core/Callbacks.h"
 
 #include <utility>
+#include <vector>
 
 PaintSettings PaintSettings::global;
 
@@ -17,9 +18,20 @@ void PaintSettings::Signal::disconnect(std::uint64_t id) {
 }
 
 void PaintSettings::Signal::notify() {
+    // A callback may connect or disconnect others (a tool stopping, say): the ids are taken
+    // first, and each callback is looked up again just before it runs.
+    std::vector<std::uint64_t> ids;
+    ids.reserve(callbacks.size());
     for (const auto& entry : callbacks)
-        if (entry.second)
-            entry.second();
+        ids.push_back(entry.first);
+    for (const std::uint64_t id : ids) {
+        const auto found = callbacks.find(id);
+        if (found == callbacks.end() || !found->second)
+            continue;
+        // A copy: the callback may disconnect itself.
+        const Callback callback = found->second;
+        callback();
+    }
 }
 
 PaintModeSettings& PaintSettings::getSettingsForMode(std::int32_t mode) {

@@ -29,6 +29,25 @@ TEST(PaintSettingsSignalTest, IdsStartAtOneAndDisconnectStopsCalls) {
     signal.disconnect(99);
 }
 
+TEST(PaintSettingsSignalTest, ACallbackMayDisconnectItselfAndOthers) {
+    PaintSettings::Signal signal;
+    std::vector<std::uint64_t> ran;
+    std::uint64_t ids[3] = {};
+    for (std::uint64_t& id : ids) {
+        const std::uint64_t index = static_cast<std::uint64_t>(&id - ids);
+        id = signal.connect([&signal, &ran, &ids, index] {
+            ran.push_back(index);
+            for (const std::uint64_t other : ids)
+                signal.disconnect(other);
+        });
+    }
+    signal.notify();
+    // Whichever ran first took every connection away, itself included.
+    EXPECT_EQ(ran.size(), 1U);
+    signal.notify();
+    EXPECT_EQ(ran.size(), 1U);
+}
+
 TEST(PaintSettingsTest, RecordsStartWithTheirModeDefaults) {
     PaintSettings settings;
     EXPECT_EQ(settings.currentPaintMode, PAINT_MODE_REPLACE);
