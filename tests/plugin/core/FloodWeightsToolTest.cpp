@@ -86,6 +86,7 @@ TEST_F(FloodWeightsToolTest, RefusesMissingOrMistypedMembersByName) {
         {flood(R"("intensity": null)"), "intensity"},
         {flood(R"("iterations": -1)"), "iterations"},
         {flood(R"("iterations": 1.5)"), "iterations"},
+        {flood(R"("iterations": 101)"), "iterations"},
         {flood(R"("influencesLimit": true)"), "influencesLimit"},
         {flood(R"("mirror": 1)"), "mirror"},
         {flood(R"("distributeRemovedWeight": "false")"), "distributeRemovedWeight"},

@@ -55,6 +55,10 @@ struct PaintModeSettings {
     bool sampleJointOnStrokeStart = false;
 };
 
+// Iterations a stamp may repeat its paint mode: each one walks the whole stamp again, so an
+// unbounded count from a script would keep the host busy for hours.
+constexpr std::uint32_t MAX_BRUSH_ITERATIONS = 100;
+
 // The defaults of a mode's record: radius 2 (screen 50), opacity 1, solid, one iteration, then
 // per mode replace 1.0, add 0.1, scale 0.95, smooth 0.2 and sharpen 0.2 (both smooth-shaped).
 void buildDefaultSettings(PaintModeSettings& settings, std::int32_t mode);

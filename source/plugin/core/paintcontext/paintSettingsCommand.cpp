@@ -5,6 +5,7 @@
 #include "core/paintcontext/PaintSettings.h"
 
 #include <maya/MArgDatabase.h>
+#include <maya/MGlobal.h>
 #include <maya/MString.h>
 
 #include <algorithm>
@@ -112,6 +113,10 @@ MStatus Invocation::checkArguments() const {
             if (has(flag) && read(flag, value) && !std::isfinite(value))
                 return MStatus(MS::kInvalidParameter, MString(flag) + " must be a finite number");
         }
+        // A negative radius would paint as its size: the brush compares squared distances.
+        double radius = 0.0;
+        if (has(Flags::BRUSH_RADIUS) && read(Flags::BRUSH_RADIUS, radius) && radius < 0.0)
+            return MStatus(MS::kInvalidParameter, "-brushRadius must be 0 or more");
     }
     // The display node belongs to the paint tool; without one running, there is nothing to
     // show or hide.
@@ -203,7 +208,12 @@ void Invocation::handleIterations(std::uint32_t& field) {
     }
     int value = 0;
     read(Flags::BRUSH_ITERATIONS, value);
-    field = static_cast<std::uint32_t>(std::max(1, value));
+    if (value > static_cast<int>(MAX_BRUSH_ITERATIONS))
+        MGlobal::displayWarning(MString("vrdl2PaintSettingsCmd: brush iterations are at most ") +
+                                static_cast<int>(MAX_BRUSH_ITERATIONS) + "; " + value +
+                                " becomes " + static_cast<int>(MAX_BRUSH_ITERATIONS));
+    field = static_cast<std::uint32_t>(
+        std::min(std::max(1, value), static_cast<int>(MAX_BRUSH_ITERATIONS)));
     settings.signal.notify();
 }
 

@@ -86,6 +86,9 @@ MStatus FloodWeightsOptions::read(const rapidjson::Value& document) {
     settings.intensity = static_cast<float>(intensity->GetDouble());
 
     MStatus status = readUnsigned(document, "iterations", settings.iterations);
+    if (status && settings.iterations > MAX_BRUSH_ITERATIONS)
+        status = ToolArguments::invalid(named("iterations") + " must be at most " +
+                                        std::to_string(MAX_BRUSH_ITERATIONS));
     if (status)
         status = readUnsigned(document, "influencesLimit", settings.influencesLimit);
     if (status)

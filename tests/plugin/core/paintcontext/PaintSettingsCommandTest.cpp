@@ -112,11 +112,12 @@ TEST_F(PaintSettingsCommandTest, TheRadiusFollowsTheProjectionModeOfTheSameComma
     EXPECT_EQ(query("-brr"), "2");
 }
 
-TEST_F(PaintSettingsCommandTest, IterationsAreAtLeastOneAndAlwaysNotify) {
+// Each iteration walks the whole stamp again: a count from a script is kept to 100.
+TEST_F(PaintSettingsCommandTest, IterationsAreFromOneToAHundredAndAlwaysNotify) {
     const struct {
         const char* value;
         unsigned int stored;
-    } cases[] = {{"0", 1}, {"-3", 1}, {"7", 7}, {"7", 7}};
+    } cases[] = {{"0", 1}, {"-3", 1}, {"7", 7}, {"7", 7}, {"100", 100}, {"2000000000", 100}};
     int expectedNotifications = 0;
     for (const auto& c : cases) {
         ASSERT_EQ(run(std::string("-brt ") + c.value), MS::kSuccess);
@@ -148,6 +149,7 @@ TEST_F(PaintSettingsCommandTest, RefusedCommandsChangeNothing) {
         "-bri",
         "-bri 0.5 -brs fast",
         "-bri 0.5 -inl -1",
+        "-bri 0.5 -brr -0.5",
         "-q -pm -bri",
         // No paint tool runs: there is no display node to show or hide.
         "-bri 0.5 -dnv true",
