@@ -197,6 +197,8 @@ MStatus BrushHandlerCmd::stamp(const MArgDatabase& arguments) {
         MGlobal::displayWarning("vrdl2BrushHandlerCmd: no stroke has begun; nothing stamped");
         return MS::kSuccess;
     }
+    if (!stroke.skinCluster.isAlive())
+        return failure("the stroke's skin cluster no longer exists; begin a new stroke");
     if (!stroke.isStrokeOf(*manager))
         return failure("the objects belong to another skin cluster than the stroke's");
 
