@@ -1,0 +1,142 @@
+#include "render/FrameImage.h"
+#include "render/PngWriter.h"
+
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+using namespace host_render;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh directory per test, removed afterwards.
+class RenderPng : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               (std::string("vrdl2_png_") + info->name() + "_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+struct DecodedPng {
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colourType = 0, interlace = 0;
+    std::vector<std::vector<std::uint8_t>> rows; // as stored: row 0 first
+};
+
+bool decode(const fs::path& path, DecodedPng& out) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    png_byte signature[8] = {};
+    const bool isPng = std::fread(signature, 1, 8, file) == 8 && !png_sig_cmp(signature, 0, 8);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (!isPng || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_sig_bytes(png, 8);
+    png_read_info(png, info);
+    png_get_IHDR(png, info, &out.width, &out.height, &out.bitDepth, &out.colourType, &out.interlace,
+                 nullptr, nullptr);
+    out.rows.assign(out.height, std::vector<std::uint8_t>(png_get_rowbytes(png, info)));
+    for (auto& row : out.rows)
+        png_read_row(png, row.data(), nullptr);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return true;
+}
+
+TEST_F(RenderPng, WritesRgb8NonInterlacedWithTheTopRowFirst) {
+    FrameImage image(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            image.setPixel(x, y, {x / 4.0f, y / 2.0f, (x + y) % 2 ? 1.0f : 0.0f});
+    const fs::path path = dir_ / "frame.png";
+    std::string error;
+    ASSERT_TRUE(writePng(image, path.string(), error)) << error;
+    EXPECT_EQ(entries(), std::vector<std::string>{"frame.png"});
+
+    DecodedPng png;
+    ASSERT_TRUE(decode(path, png));
+    EXPECT_EQ(png.width, 5u);
+    EXPECT_EQ(png.height, 3u);
+    EXPECT_EQ(png.bitDepth, 8);
+    EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(png.interlace, PNG_INTERLACE_NONE);
+    ASSERT_EQ(png.rows.size(), 3u);
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_EQ(png.rows[row].size(), 15u);
+        const int y = 2 - row; // PNG row 0 is the view's top row
+        for (int x = 0; x < 5; ++x)
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(png.rows[row][x * 3 + c], image.pixel(x, y)[c]) << x << ", " << y;
+    }
+}
+
+TEST_F(RenderPng, ReplacesAnExistingFile) {
+    const fs::path path = dir_ / "frame.png";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fputs("old", f);
+        std::fclose(f);
+    }
+    std::string error;
+    ASSERT_TRUE(writePng(FrameImage(2, 2), path.string(), error)) << error;
+    DecodedPng png;
+    ASSERT_TRUE(decode(path, png));
+    EXPECT_EQ(png.rows[0][0], 64);
+    EXPECT_EQ(entries(), std::vector<std::string>{"frame.png"});
+}
+
+TEST_F(RenderPng, FailedWritesLeaveNothingBehind) {
+    // A missing directory, and a target that is a directory (the rename at the end fails after
+    // the temporary file was written).
+    fs::create_directory(dir_ / "taken.png");
+    for (const fs::path& path : {dir_ / "missing" / "frame.png", dir_ / "taken.png"}) {
+        std::string error;
+        EXPECT_FALSE(writePng(FrameImage(4, 4), path.string(), error)) << path;
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+        EXPECT_EQ(entries(), std::vector<std::string>{"taken.png"});
+        EXPECT_TRUE(fs::is_empty(dir_ / "taken.png"));
+    }
+}
+
+TEST(RenderChannels, ChannelsAreRoundedAndClamped) {
+    const std::pair<float, int> cases[] = {{0.0f, 0},   {1.0f, 255}, {-0.5f, 0},
+                                           {2.0f, 255}, {0.25f, 64}, {0.6f, 153},
+                                           {0.5f, 128}, {0.001f, 0}, {0.003f, 1}};
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(channelByte(value), expected) << value;
+    EXPECT_EQ(channelByte(std::nanf("")), 0);
+}
+
+} // namespace
