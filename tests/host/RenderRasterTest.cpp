@@ -121,6 +121,8 @@ struct Triangulation {
     std::vector<std::array<int, 3>> triangles;
 };
 
+void PrintTo(const Triangulation& mesh, std::ostream* os) { *os << mesh.name; }
+
 class RenderSharedEdges : public ::testing::TestWithParam<Triangulation> {};
 
 TEST_P(RenderSharedEdges, EveryPixelCentreIsCoveredExactlyOnce) {
@@ -241,8 +243,8 @@ FrameMesh colouredTriangle(const std::array<Vector3, 3>& tri,
 
 TEST(RenderColours, VertexColoursAreInterpolatedPerspectiveCorrectly) {
     FrameDescription frame = frameOf(24, 20);
-    // Depths 1 to 8 across the triangle: window-linear interpolation would be far off.
-    const std::array<Vector3, 3> tri = {atWindow(frame, 0.2, 0.4, 1.0),
+    // Depths 1.5 to 8 across the triangle: window-linear interpolation would be far off.
+    const std::array<Vector3, 3> tri = {atWindow(frame, 0.2, 0.4, 1.5),
                                         atWindow(frame, 23.7, 1.0, 8.0),
                                         atWindow(frame, 3.0, 19.6, 2.5)};
     const std::array<RenderColour, 3> colours = {kRed, kGreen, kBlue};
