@@ -96,20 +96,35 @@ RayHit castRay(const FrameDescription& frame, double x, double y,
 // Coverage
 
 TEST(RenderCoverage, TriangleCoversThePixelCentresInsideIt) {
-    FrameDescription frame = frameOf(16, 12);
-    const std::array<Vector3, 3> tri = {atWindow(frame, 1.3, 0.7, 2.0),
-                                        atWindow(frame, 14.2, 3.1, 2.0),
-                                        atWindow(frame, 5.6, 11.4, 2.0)};
-    frame.meshes.push_back(triangleMesh(tri, kRed));
-    const FrameImage image = renderFrame(frame);
-    for (int y = 0; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            const RayHit hit = castRay(frame, x + 0.5, y + 0.5, tri);
-            const double least = std::min({hit.weights[0], hit.weights[1], hit.weights[2]});
-            if (std::abs(least) < 1e-3)
-                continue; // a centre on an edge: the shared-edge test below decides those
-            EXPECT_EQ(hasColour(image, x, y, kRed), least > 0.0) << x << ", " << y;
+    // Window corners of each triangle: a plain one, a clockwise one, a long thin sliver across
+    // the view and one reaching past every side.
+    const std::array<std::array<double, 2>, 3> triangles[] = {
+        {{{1.3, 0.7}, {14.2, 3.1}, {5.6, 11.4}}},
+        {{{5.6, 11.4}, {14.2, 3.1}, {1.3, 0.7}}},
+        {{{-0.4, 0.2}, {16.3, 11.1}, {15.9, 11.9}}},
+        {{{-9.0, -3.0}, {30.0, 5.0}, {4.0, 25.0}}},
+    };
+    for (const auto& corners : triangles) {
+        FrameDescription frame = frameOf(16, 12);
+        std::array<Vector3, 3> tri;
+        for (int k = 0; k < 3; ++k)
+            tri[k] = atWindow(frame, corners[k][0], corners[k][1], 2.0 + k);
+        frame.meshes.push_back(triangleMesh(tri, kRed));
+        const FrameImage image = renderFrame(frame);
+        int inside = 0;
+        for (int y = 0; y < frame.height; ++y) {
+            for (int x = 0; x < frame.width; ++x) {
+                const RayHit hit = castRay(frame, x + 0.5, y + 0.5, tri);
+                const double least = std::min({hit.weights[0], hit.weights[1], hit.weights[2]});
+                if (std::abs(least) < 1e-3)
+                    continue; // a centre on an edge: the shared-edge tests decide those
+                EXPECT_EQ(hasColour(image, x, y, kRed), least > 0.0)
+                    << "triangle from " << corners[0][0] << ", " << corners[0][1] << " pixel " << x
+                    << ", " << y;
+                inside += least > 0.0;
+            }
         }
+        EXPECT_GT(inside, 5);
     }
 }
 
@@ -121,7 +136,9 @@ struct Triangulation {
     std::vector<std::array<int, 3>> triangles;
 };
 
-void PrintTo(const Triangulation& mesh, std::ostream* os) { *os << mesh.name; }
+void PrintTo(const Triangulation& mesh, std::ostream* os) {
+    *os << mesh.name;
+}
 
 class RenderSharedEdges : public ::testing::TestWithParam<Triangulation> {};
 

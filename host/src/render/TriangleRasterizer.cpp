@@ -54,6 +54,31 @@ DepthPlane depthPlane(const RasterVertex& a, const RasterVertex& b, const Raster
     return plane;
 }
 
+std::int64_t floorDivide(std::int64_t a, std::int64_t b) { // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// Narrows [first, last] (pixel offsets along a row whose edge values are w) to the pixels that
+// every edge covers: each edge's value is affine along the row, so its covered pixels form one
+// run that integer division finds exactly. A row then costs its covered pixels, not the
+// triangle's bounding box: long thin triangles do not scan the view.
+bool coveredSpan(const Edge (&edges)[3], const std::int64_t (&w)[3], int& first, int& last) {
+    std::int64_t lo = first, hi = last;
+    for (int i = 0; i < 3; ++i) {
+        const std::int64_t v = w[i] + edges[i].bias; // covered where v + step * k >= 0
+        const std::int64_t step = edges[i].stepX;
+        if (step > 0)
+            lo = std::max(lo, -floorDivide(v, step));
+        else if (step < 0)
+            hi = std::min(hi, floorDivide(v, -step));
+        else if (v < 0)
+            return false;
+    }
+    first = static_cast<int>(lo);
+    last = static_cast<int>(hi);
+    return lo <= hi;
+}
+
 int firstPixel(std::int64_t fixedMin) {
     return static_cast<int>(std::floor(static_cast<double>(fixedMin) / kSubpixelScale - 0.5));
 }
@@ -102,27 +127,31 @@ void rasterizeTriangle(const RasterVertex& a, const RasterVertex& b0, const Rast
     DepthBuffer* depth = target.depth;
     const std::uint32_t face = depth ? depth->addPlane(depthPlane(*v[0], *v[1], *v[2])) : 0;
 
+    const int columns = x1 - x0;
     for (int py = y0; py <= y1; ++py) {
         std::int64_t w[3];
         for (int i = 0; i < 3; ++i)
             w[i] = edges[i].value + edges[i].stepY * (py - y0);
-        for (int px = x0; px <= x1; ++px) {
-            if (((w[0] + edges[0].bias) | (w[1] + edges[1].bias) | (w[2] + edges[2].bias)) >= 0) {
-                const double l0 = w[0] * invArea, l1 = w[1] * invArea, l2 = w[2] * invArea;
-                const double pixelInvZ = l0 * invZ[0] + l1 * invZ[1] + l2 * invZ[2];
-                if (pixelInvZ > target.minInvZ) {
-                    const double z = 1.0 / pixelInvZ;
-                    const std::size_t pixel = static_cast<std::size_t>(py) * image.width() + px;
-                    const float depthValue = static_cast<float>(z);
-                    if (!depth || depth->faceVisible(pixel, depthValue)) {
-                        if (depth)
-                            depth->writeFace(pixel, depthValue, face);
-                        image.setPixel(
-                            px, py,
-                            {static_cast<float>((l0 * r[0] + l1 * r[1] + l2 * r[2]) * z),
-                             static_cast<float>((l0 * g[0] + l1 * g[1] + l2 * g[2]) * z),
-                             static_cast<float>((l0 * bl[0] + l1 * bl[1] + l2 * bl[2]) * z)});
-                    }
+        int first = 0, last = columns;
+        if (!coveredSpan(edges, w, first, last))
+            continue;
+        for (int i = 0; i < 3; ++i)
+            w[i] += edges[i].stepX * first;
+        for (int px = x0 + first; px <= x0 + last; ++px) {
+            const double l0 = w[0] * invArea, l1 = w[1] * invArea, l2 = w[2] * invArea;
+            const double pixelInvZ = l0 * invZ[0] + l1 * invZ[1] + l2 * invZ[2];
+            if (pixelInvZ > target.minInvZ) {
+                const double z = 1.0 / pixelInvZ;
+                const std::size_t pixel = static_cast<std::size_t>(py) * image.width() + px;
+                const float depthValue = static_cast<float>(z);
+                if (!depth || depth->faceVisible(pixel, depthValue)) {
+                    if (depth)
+                        depth->writeFace(pixel, depthValue, face);
+                    image.setPixel(
+                        px, py,
+                        {static_cast<float>((l0 * r[0] + l1 * r[1] + l2 * r[2]) * z),
+                         static_cast<float>((l0 * g[0] + l1 * g[1] + l2 * g[2]) * z),
+                         static_cast<float>((l0 * bl[0] + l1 * bl[1] + l2 * bl[2]) * z)});
                 }
             }
             for (int i = 0; i < 3; ++i)
