@@ -9,12 +9,22 @@ namespace host_render {
 namespace {
 
 constexpr int kSubpixelBits = 8;
-constexpr double kSubpixelScale = 1 << kSubpixelBits;
-constexpr std::int64_t kHalfPixel = 1 << (kSubpixelBits - 1);
+constexpr std::int64_t kPixel = std::int64_t{1} << kSubpixelBits; // one pixel in fixed point
+constexpr double kSubpixelScale = kPixel;
+constexpr std::int64_t kHalfPixel = kPixel / 2;
 
 struct FixedPoint {
     std::int64_t x, y;
 };
+
+// Callers clip to a guard band of a few views around the window; anything beyond this (or not
+// finite) can only come from coordinates too large to clip accurately and is not drawn, which
+// keeps every fixed-point product below in range.
+constexpr double kMaxCoordinate = 1e7;
+
+bool rasterizable(const RasterVertex& v) {
+    return std::abs(v.x) <= kMaxCoordinate && std::abs(v.y) <= kMaxCoordinate;
+}
 
 FixedPoint snap(const RasterVertex& v) {
     return {std::llround(v.x * kSubpixelScale), std::llround(v.y * kSubpixelScale)};
@@ -32,8 +42,8 @@ struct Edge {
         const std::int64_t dx = b.x - a.x;
         const std::int64_t dy = b.y - a.y;
         value = dx * (origin.y - a.y) - dy * (origin.x - a.x);
-        stepX = -dy << kSubpixelBits;
-        stepY = dx << kSubpixelBits;
+        stepX = -dy * kPixel; // multiplied: shifting a negative value is undefined
+        stepY = dx * kPixel;
         const bool leftOrTop = dy < 0 || (dy == 0 && dx < 0);
         bias = leftOrTop ? 0 : -1;
     }
@@ -91,6 +101,8 @@ int lastPixel(std::int64_t fixedMax) {
 
 void rasterizeTriangle(const RasterVertex& a, const RasterVertex& b0, const RasterVertex& c0,
                        const TriangleTarget& target) {
+    if (!rasterizable(a) || !rasterizable(b0) || !rasterizable(c0))
+        return;
     const RasterVertex* v[3] = {&a, &b0, &c0};
     FixedPoint p[3] = {snap(a), snap(b0), snap(c0)};
     std::int64_t area =
@@ -111,8 +123,7 @@ void rasterizeTriangle(const RasterVertex& a, const RasterVertex& b0, const Rast
     if (x0 > x1 || y0 > y1)
         return;
 
-    const FixedPoint origin{(static_cast<std::int64_t>(x0) << kSubpixelBits) + kHalfPixel,
-                            (static_cast<std::int64_t>(y0) << kSubpixelBits) + kHalfPixel};
+    const FixedPoint origin{x0 * kPixel + kHalfPixel, y0 * kPixel + kHalfPixel};
     // Edge i is opposite vertex i: its value is proportional to vertex i's barycentric weight.
     Edge edges[3] = {Edge(p[1], p[2], origin), Edge(p[2], p[0], origin), Edge(p[0], p[1], origin)};
 
