@@ -1,6 +1,7 @@
 #include "render/CircleOutline.h"
 #include "render/FrameRenderer.h"
 #include "render/TextRenderer.h"
+#include "render/ViewClipping.h"
 
 #include <gtest/gtest.h>
 
@@ -486,6 +487,33 @@ TEST(RenderCircles, OutlineHas64PointsOnTheCircleAroundTheNormal) {
     EXPECT_TRUE(circleOutline(center, normal, std::nan("")).empty());
 }
 
+// Signed distance of window point (x, y) inside a counter-clockwise convex polygon (negative
+// outside).
+double insideDistance(const std::vector<WindowPoint>& polygon, double x, double y) {
+    double least = 1e300;
+    for (std::size_t k = 0; k < polygon.size(); ++k) {
+        const WindowPoint& a = polygon[k];
+        const WindowPoint& b = polygon[(k + 1) % polygon.size()];
+        const double edge = std::hypot(b.x - a.x, b.y - a.y);
+        least = std::min(least, ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)) / edge);
+    }
+    return least;
+}
+
+// The pixels of the colour are exactly those whose centres are inside the polygon (centres
+// within 1e-3 of its outline are not checked).
+void expectFilledPolygon(const FrameImage& image, const std::vector<WindowPoint>& polygon,
+                         const RenderColour& colour) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const double inside = insideDistance(polygon, x + 0.5, y + 0.5);
+            if (std::abs(inside) >= 1e-3) {
+                EXPECT_EQ(hasColour(image, x, y, colour), inside > 0.0) << x << ", " << y;
+            }
+        }
+    }
+}
+
 // A filled 2D circle large enough for its 64-gon to differ from the round circle by pixels:
 // the polygon's top vertex is at (32, 32), and the neighbouring chords fall 1.2 pixels below
 // the arc at the view's sides.
@@ -495,33 +523,57 @@ TEST(RenderCircles, FilledCircle2dIsThe64Gon) {
     UiDrawable circle;
     circle.kind = UiDrawableKind::circle2d;
     circle.colour = kWhite;
-    circle.center2d = {32.0 - radius * std::cos(M_PI / 2), 32.0 - radius};
+    circle.center2d = {32.0, 32.0 - radius};
     circle.radius = radius;
     circle.filled = true;
     frame.drawables.push_back(circle);
     const FrameImage image = renderFrame(frame);
     const std::vector<WindowPoint> gon = circleOutline2d(circle.center2d, radius);
+    expectFilledPolygon(image, gon, kWhite);
     int differsFromRound = 0;
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
-            const double cx = x + 0.5, cy = y + 0.5;
-            double least = 1e300;
-            for (int k = 0; k < 64; ++k) {
-                const WindowPoint& a = gon[k];
-                const WindowPoint& b = gon[(k + 1) % 64];
-                const double edge = std::hypot(b.x - a.x, b.y - a.y);
-                least =
-                    std::min(least, ((b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x)) / edge);
-            }
-            if (std::abs(least) < 1e-3)
-                continue;
-            EXPECT_EQ(hasColour(image, x, y, kWhite), least > 0.0) << x << ", " << y;
             const bool inRound =
-                std::hypot(cx - circle.center2d.x, cy - circle.center2d.y) < radius;
-            differsFromRound += inRound != (least > 0.0);
+                std::hypot(x + 0.5 - circle.center2d.x, y + 0.5 - circle.center2d.y) < radius;
+            differsFromRound += inRound != hasColour(image, x, y, kWhite);
         }
     }
     EXPECT_GT(differsFromRound, 10);
+}
+
+TEST(RenderCircles, FilledCircleIsItsProjected64Gon) {
+    // Seen at a slant, partly behind the near plane: what is drawn is the projection of the
+    // part in front.
+    FrameDescription frame = frameOf(48, 40);
+    frame.camera.nearClip = 2.0;
+    UiDrawable circle;
+    circle.kind = UiDrawableKind::circle;
+    circle.colour = kWhite;
+    circle.center = {0.5, -0.3, -4.0};
+    circle.normal = {0.2, 1.0, 0.4};
+    circle.radius = 3.0;
+    circle.filled = true;
+    frame.drawables.push_back(circle);
+    const FrameImage image = renderFrame(frame);
+
+    std::vector<ClipVertex> polygon, scratch;
+    for (const Vector3& p : circleOutline(circle.center, circle.normal, circle.radius))
+        polygon.push_back({frame.camera.toCameraSpace(p), kWhite});
+    ViewClipping(frame.camera, 48, 40).clipPolygon(polygon, scratch);
+    std::vector<WindowPoint> projected;
+    for (const ClipVertex& v : polygon)
+        projected.push_back(frame.camera.toWindow(v.point, 48, 40));
+    ASSERT_GT(projected.size(), 3u);
+    double twiceArea = 0.0;
+    for (std::size_t k = 0; k < projected.size(); ++k) {
+        const WindowPoint& a = projected[k];
+        const WindowPoint& b = projected[(k + 1) % projected.size()];
+        twiceArea += a.x * b.y - b.x * a.y;
+    }
+    if (twiceArea < 0.0) // seen from below: clockwise on the screen
+        projected.assign(projected.rbegin(), projected.rend());
+    expectFilledPolygon(image, projected, kWhite);
+    EXPECT_GT(pixelsOf(image, kWhite).size(), 100u);
 }
 
 TEST(RenderCircles, CircleSeenHeadOnIsDrawnOverFacesAtItsProjectedPoints) {
