@@ -564,6 +564,7 @@ TEST(RenderCircles, FilledCircleIsItsProjected64Gon) {
     for (const ClipVertex& v : polygon)
         projected.push_back(frame.camera.toWindow(v.point, 48, 40));
     ASSERT_GT(projected.size(), 3u);
+    EXPECT_LT(projected.size(), 60u); // the near plane cut some of it off
     double twiceArea = 0.0;
     for (std::size_t k = 0; k < projected.size(); ++k) {
         const WindowPoint& a = projected[k];
