@@ -52,8 +52,21 @@ double ViewClipping::distance(int plane, const Vector3& p) const {
     }
 }
 
+bool ViewClipping::inside(const Vector3& p) const {
+    for (int plane = 0; plane < kPlaneCount; ++plane)
+        if (!(distance(plane, p) >= 0.0))
+            return false;
+    return true;
+}
+
 void ViewClipping::clipPolygon(std::vector<ClipVertex>& polygon,
                                std::vector<ClipVertex>& scratch) const {
+    // Most triangles of a mesh in view need no cut: skip the copies.
+    bool allInside = polygon.size() >= 3;
+    for (std::size_t i = 0; allInside && i < polygon.size(); ++i)
+        allInside = inside(polygon[i].point);
+    if (allInside)
+        return;
     for (int plane = 0; plane < kPlaneCount && !polygon.empty(); ++plane) {
         scratch.clear();
         const std::size_t n = polygon.size();

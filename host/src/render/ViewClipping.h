@@ -32,6 +32,7 @@ public:
     static constexpr int kPlaneCount = 5;
 
 private:
+    bool inside(const Vector3& point) const;
     double distance(int plane, const Vector3& p) const;
 
     double near_;
