@@ -24,6 +24,8 @@ public:
 
     DepthBuffer(int width, int height);
 
+    // Room for the planes of a frame's faces, which are added one per drawn triangle.
+    void reservePlanes(std::size_t count) { planes_.reserve(count); }
     std::uint32_t addPlane(const DepthPlane& plane);
 
     // A face fragment at camera depth z: nearer than what is there (ties keep the first face).

@@ -12,7 +12,8 @@ bool isValidFrameSize(int width, int height) {
 std::uint8_t channelByte(float c) {
     // A NaN fails the comparison and gives 0 rather than an undefined conversion.
     const float clamped = c > 0.0f ? std::min(c, 1.0f) : 0.0f;
-    return static_cast<std::uint8_t>(std::lround(255.0f * clamped));
+    // Rounds half away from zero like lround; exact in double for every float in [0, 1].
+    return static_cast<std::uint8_t>(255.0 * static_cast<double>(clamped) + 0.5);
 }
 
 FrameImage::FrameImage(int width, int height)

@@ -7,6 +7,7 @@
 #include "TextRenderer.h"
 #include "TriangleRasterizer.h"
 #include "ViewClipping.h"
+#include "ViewProjection.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -27,6 +28,7 @@ bool isUnit(const Vector3& v) {
 // The parts of one frame's rendering shared by every item.
 struct FrameContext {
     const RenderCamera& camera;
+    ViewProjection projection;
     ViewClipping clipping;
     FrameImage& image;
     DepthBuffer& depth;
@@ -36,7 +38,7 @@ struct FrameContext {
 };
 
 RasterVertex project(const FrameContext& ctx, const ClipVertex& v) {
-    const WindowPoint w = ctx.camera.toWindow(v.point, ctx.image.width(), ctx.image.height());
+    const WindowPoint w = ctx.projection(v.point);
     return {w.x, w.y, 1.0 / v.point.z, v.colour};
 }
 
@@ -66,7 +68,7 @@ void drawMesh(FrameContext& ctx, const FrameMesh& mesh) {
         if (ctx.polygon.size() != 3)
             continue;
         ctx.clipping.clipPolygon(ctx.polygon, ctx.clipScratch);
-        fillCameraPolygon(ctx.polygon, ctx.camera, target, ctx.rasterScratch);
+        fillCameraPolygon(ctx.polygon, ctx.projection, target, ctx.rasterScratch);
     }
 }
 
@@ -99,7 +101,8 @@ void drawCircle(FrameContext& ctx, const UiDrawable& item) {
         ctx.polygon.push_back({ctx.camera.toCameraSpace(p), item.colour});
     if (item.filled) {
         ctx.clipping.clipPolygon(ctx.polygon, ctx.clipScratch);
-        fillCameraPolygon(ctx.polygon, ctx.camera, {&ctx.image, nullptr, 0.0}, ctx.rasterScratch);
+        fillCameraPolygon(ctx.polygon, ctx.projection, {&ctx.image, nullptr, 0.0},
+                          ctx.rasterScratch);
         return;
     }
     for (std::size_t k = 0; k < outline.size(); ++k)
@@ -167,7 +170,12 @@ FrameImage renderFrame(const FrameDescription& frame) {
         throw std::invalid_argument(error);
     FrameImage image(frame.width, frame.height);
     DepthBuffer depth(frame.width, frame.height);
+    std::size_t triangles = 0;
+    for (const FrameMesh& mesh : frame.meshes)
+        triangles += mesh.triangles.size() / 3;
+    depth.reservePlanes(triangles);
     FrameContext ctx{frame.camera,
+                     ViewProjection(frame.camera, frame.width, frame.height),
                      ViewClipping(frame.camera, frame.width, frame.height),
                      image,
                      depth,

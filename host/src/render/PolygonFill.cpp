@@ -2,13 +2,11 @@
 
 namespace host_render {
 
-void fillCameraPolygon(const std::vector<ClipVertex>& polygon, const RenderCamera& camera,
+void fillCameraPolygon(const std::vector<ClipVertex>& polygon, const ViewProjection& projection,
                        const TriangleTarget& target, std::vector<RasterVertex>& scratch) {
-    const int width = target.image->width();
-    const int height = target.image->height();
     scratch.clear();
     for (const ClipVertex& v : polygon) {
-        const WindowPoint w = camera.toWindow(v.point, width, height);
+        const WindowPoint w = projection(v.point);
         scratch.push_back({w.x, w.y, 1.0 / v.point.z, v.colour});
     }
     fillWindowPolygon(scratch, target);

@@ -7,13 +7,14 @@
 #include "RenderCamera.h"
 #include "TriangleRasterizer.h"
 #include "ViewClipping.h"
+#include "ViewProjection.h"
 
 #include <vector>
 
 namespace host_render {
 
 // A camera-space polygon: each vertex is projected with 1/z kept for depth and perspective.
-void fillCameraPolygon(const std::vector<ClipVertex>& polygon, const RenderCamera& camera,
+void fillCameraPolygon(const std::vector<ClipVertex>& polygon, const ViewProjection& projection,
                        const TriangleTarget& target, std::vector<RasterVertex>& scratch);
 
 // A polygon in window coordinates.

@@ -1,5 +1,7 @@
 #include "RenderCamera.h"
 
+#include "ViewProjection.h"
+
 #include <cmath>
 
 namespace host_render {
@@ -15,9 +17,7 @@ Vector3 RenderCamera::toCameraSpace(const Vector3& world) const {
 }
 
 WindowPoint RenderCamera::toWindow(const Vector3& p, int width, int height) const {
-    const double h = halfHeight();
-    const double aspect = static_cast<double>(width) / height;
-    return {(p.x / (p.z * h * aspect) + 1.0) * width / 2.0, (p.y / (p.z * h) + 1.0) * height / 2.0};
+    return ViewProjection(*this, width, height)(p);
 }
 
 } // namespace host_render
