@@ -445,6 +445,22 @@ TEST(RenderClipping, TriangleThroughTheEyePlaneDrawsItsPartInFront) {
     EXPECT_EQ(checked, inside);
 }
 
+TEST(RenderClipping, LineThroughTheEyePlaneDrawsItsPartInFront) {
+    FrameDescription frame = frameOf(32, 32);
+    FrameLineSet crossing;
+    crossing.positions = {{0.3, -1.0, 1.0}, {0.3, -1.0, -5.0}};
+    crossing.segments = {0, 1};
+    crossing.colour = kWhite;
+    FrameDescription inFront = frame;
+    FrameLineSet front = crossing;
+    front.positions[0] = {0.3, -1.0, -frame.camera.nearClip}; // where it meets the near plane
+    inFront.lineSets.push_back(front);
+    frame.lineSets.push_back(crossing);
+    const std::set<Pixel> expected = pixelsOf(renderFrame(inFront), kWhite);
+    EXPECT_GT(expected.size(), 5u);
+    EXPECT_EQ(pixelsOf(renderFrame(frame), kWhite), expected);
+}
+
 TEST(RenderClipping, GeometryEntirelyBehindTheEyeDrawsNothing) {
     FrameDescription frame = frameOf(8, 8);
     frame.meshes.push_back(triangleMesh(
@@ -710,6 +726,8 @@ TEST(RenderInput, InvalidFramesAreRefused) {
     FrameDescription f = frame;
     f.camera.forward = {0.0, 0.0, -2.0};
     refused(f);
+    EXPECT_THROW(FrameImage(-1, 5), std::invalid_argument);
+    EXPECT_THROW(FrameImage(5, 1 << 30), std::invalid_argument);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace host_render {
 
@@ -16,8 +17,16 @@ std::uint8_t channelByte(float c) {
     return static_cast<std::uint8_t>(255.0 * static_cast<double>(clamped) + 0.5);
 }
 
+namespace {
+int checkedSide(int side) {
+    if (side < 1 || side > kMaxFrameSide)
+        throw std::invalid_argument("a frame side must be 1 to 4096 pixels");
+    return side;
+}
+} // namespace
+
 FrameImage::FrameImage(int width, int height)
-    : width_(width), height_(height),
+    : width_(checkedSide(width)), height_(checkedSide(height)),
       rgb_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
     const RenderColour bg = background();
     const std::uint8_t bytes[3] = {channelByte(bg.r), channelByte(bg.g), channelByte(bg.b)};

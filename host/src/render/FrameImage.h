@@ -21,7 +21,8 @@ std::uint8_t channelByte(float c);
 
 class FrameImage {
 public:
-    // The size must satisfy isValidFrameSize. Every pixel starts as the background colour.
+    // Every pixel starts as the background colour. std::invalid_argument unless
+    // isValidFrameSize: nothing is allocated for a bad size.
     FrameImage(int width, int height);
 
     static RenderColour background() { return {0.25f, 0.25f, 0.25f}; }
