@@ -657,6 +657,21 @@ TEST(RenderUi, TextIsDrawnWhenAFontIsInstalled) {
         EXPECT_GE(p.second, 2);
     }
     EXPECT_NEAR((minX + maxX + 1) / 2.0, 32.0, 3.0);
+
+    // With a background, its box lies behind the glyphs, around them.
+    text.hasBackground = true;
+    text.background = kBlue;
+    text.alignment = TextAlignment::left;
+    text.center2d = {10.0, 6.0};
+    frame.drawables = {text};
+    const FrameImage boxed = renderFrame(frame);
+    const std::set<Pixel> box = pixelsOf(boxed, kBlue);
+    const std::set<Pixel> glyphs = pixelsOf(boxed, kWhite);
+    ASSERT_FALSE(box.empty());
+    ASSERT_FALSE(glyphs.empty());
+    EXPECT_GE(glyphs.begin()->first, box.begin()->first);
+    EXPECT_LE(glyphs.rbegin()->first, box.rbegin()->first);
+    EXPECT_GE(glyphs.begin()->first, 9);
 }
 
 // ---------------------------------------------------------------------------------------------
