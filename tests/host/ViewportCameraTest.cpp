@@ -64,8 +64,8 @@ TEST_F(ViewCameraTest, WorldToWindowInvertsTheViewRay) {
                                nearPoint, farPoint);
         for (const MPoint& point : {nearPoint, farPoint}) {
             double x = 0, y = 0;
-            ASSERT_TRUE(host_viewport::worldToWindow(camera, host_viewport::viewSettings(), point,
-                                                     x, y));
+            ASSERT_TRUE(
+                host_viewport::worldToWindow(camera, host_viewport::viewSettings(), point, x, y));
             expectNear(window[0], x);
             expectNear(window[1], y);
         }
@@ -108,10 +108,18 @@ TEST_F(ViewCameraTest, TheDefaultViewLooksFromTheCornerAtTheOrigin) {
 TEST_F(ViewCameraTest, RefusedEditsChangeNothing) {
     lookDown();
     const char* refused[] = {
-        "viewCamera -eye 1 1 1 -center 1 1 1", "viewCamera -up 0 -1 0", "viewCamera -fov 0",
-        "viewCamera -fov 180",  "viewCamera -size 0 10", "viewCamera -size 10 4097",
-        "viewCamera -clip 0 10", "viewCamera -clip 5 5", "viewCamera -fov 30 -clip 2 1",
-        "viewCamera -eye 1 2",  "viewCamera", "viewCamera -q -eye -fov",
+        "viewCamera -eye 1 1 1 -center 1 1 1",
+        "viewCamera -up 0 -1 0",
+        "viewCamera -fov 0",
+        "viewCamera -fov 180",
+        "viewCamera -size 0 10",
+        "viewCamera -size 10 4097",
+        "viewCamera -clip 0 10",
+        "viewCamera -clip 5 5",
+        "viewCamera -fov 30 -clip 2 1",
+        "viewCamera -eye 1 2",
+        "viewCamera",
+        "viewCamera -q -eye -fov",
     };
     for (const char* text : refused) {
         EXPECT_FALSE(run(text)) << text;

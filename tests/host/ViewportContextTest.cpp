@@ -230,8 +230,8 @@ TEST_F(ViewportContextTest, EventsReachTheCurrentContextAndEachRedrawsOnce) {
     ASSERT_TRUE(run("viewEvent -press 10 -20 -button middle -ctrl; viewEvent -drag 11 -21 -shift;"
                     "viewEvent -release 12 22; viewEvent -move 13 23"));
     const std::vector<std::string> expected = {
-        "press 10 -20 128 ctrl", "drag 11 -21 128 shift", "deleted", "release 12 22 128",
-        "deleted", "move 13 23 0"};
+        "press 10 -20 128 ctrl", "drag 11 -21 128 shift", "deleted", "release 12 22 128", "deleted",
+        "move 13 23 0"};
     EXPECT_EQ(expected, calls());
     // One redraw per statement, however often the context asked for one.
     EXPECT_EQ(before + 4, frame());
@@ -254,20 +254,30 @@ TEST_F(ViewportContextTest, ViewDrawDescribesTheContextsFeedback) {
     const std::string expected =
         "{\"frame\": " + std::to_string(frame()) +
         ", \"view\": {\"width\": 400, \"height\": 300, \"camera\": \"|persp|perspShape\"}, "
-        "\"context\": \"" + name + "\", \"cursor\": \"crossHair\", \"shapes\": [], "
+        "\"context\": \"" +
+        name +
+        "\", \"cursor\": \"crossHair\", \"shapes\": [], "
         "\"drawables\": ["
-        "{\"owner\": \"" + name + "\", \"group\": -1, \"selectability\": \"automatic\", "
+        "{\"owner\": \"" +
+        name +
+        "\", \"group\": -1, \"selectability\": \"automatic\", "
         "\"depthPriority\": 0, \"color\": [1, 1, 1, 1], \"lineStyle\": \"solid\", "
         "\"lineWidth\": 1, \"kind\": \"line2d\", \"from\": [0, 0], \"to\": [4, 5]}, "
-        "{\"owner\": \"" + name + "\", \"group\": 0, \"selectability\": \"selectable\", "
+        "{\"owner\": \"" +
+        name +
+        "\", \"group\": 0, \"selectability\": \"selectable\", "
         "\"depthPriority\": 3, \"color\": [1, 0, 0, 1], \"lineStyle\": \"dashed\", "
         "\"lineWidth\": 2, \"kind\": \"circle2d\", \"center\": [200, 150], \"radius\": 0.5, "
         "\"filled\": true}, "
-        "{\"owner\": \"" + name + "\", \"group\": 1, \"selectability\": \"automatic\", "
+        "{\"owner\": \"" +
+        name +
+        "\", \"group\": 1, \"selectability\": \"automatic\", "
         "\"depthPriority\": 0, \"color\": [1, 1, 1, 1], \"lineStyle\": \"solid\", "
         "\"lineWidth\": 1, \"kind\": \"text2d\", \"position\": [1, 1], \"text\": \"a \\\"b\\\"\", "
         "\"alignment\": \"center\", \"background\": null}, "
-        "{\"owner\": \"" + name + "\", \"group\": 1, \"selectability\": \"automatic\", "
+        "{\"owner\": \"" +
+        name +
+        "\", \"group\": 1, \"selectability\": \"automatic\", "
         "\"depthPriority\": 0, \"color\": [1, 1, 1, 1], \"lineStyle\": \"solid\", "
         "\"lineWidth\": 1, \"kind\": \"circle\", \"center\": [0.25, 0, 1], "
         "\"normal\": [0, 1, 0], \"radius\": 1.5, \"filled\": false}]}";
@@ -300,9 +310,9 @@ TEST_F(ViewportContextTest, SelectionChangedIsSentOncePerCommandThatChangedTheSe
     const int afterMaking = selectionEvents;
     ASSERT_TRUE(run("select a; select a; ls -sl"));
     EXPECT_EQ(afterMaking + 2, selectionEvents);
-    ASSERT_TRUE(run("delete a"));
-    EXPECT_EQ(afterMaking + 3, selectionEvents);
     ASSERT_TRUE(run("undo"));
+    EXPECT_EQ(afterMaking + 3, selectionEvents);
+    ASSERT_TRUE(run("delete a"));
     EXPECT_EQ(afterMaking + 4, selectionEvents);
     ASSERT_TRUE(run("file -new -f"));
     EXPECT_EQ(afterMaking + 5, selectionEvents);

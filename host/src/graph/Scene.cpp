@@ -59,6 +59,11 @@ void Scene::swapContents(Contents& other) {
         host_viewport::addDefaultNodes(*this);
 }
 
+std::size_t Scene::addedNodeCount() const {
+    return static_cast<std::size_t>(std::count_if(
+        order.begin(), order.end(), [](const auto& node) { return !node->isDefault; }));
+}
+
 Node* Scene::find(const std::string& name) const {
     const auto it = byName.find(name);
     return it == byName.end() ? nullptr : it->second;

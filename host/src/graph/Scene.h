@@ -22,6 +22,8 @@ public:
 
     // Nodes in the order they were added.
     const std::vector<std::shared_ptr<Node>>& nodes() const { return order; }
+    // Nodes other than the default ones every scene has.
+    std::size_t addedNodeCount() const;
     Node* find(const std::string& name) const;
     // A DAG node by its full or partial path name ("|a|b", "a|b", "b").
     Node* findPath(const std::string& path) const;
@@ -69,8 +71,8 @@ public:
         MSelectionList hilite;
     };
     // Exchanges the scene's contents with other; contents without a world node become an
-    // empty scene with a world of its own and the default nodes. Nodes set aside are out of the scene (inScene)
-    // until they are swapped back.
+    // empty scene with a world of its own and the default nodes. Nodes set aside are out of the
+    // scene (inScene) until they are swapped back.
     void swapContents(Contents& other);
 
     MSelectionList activeSelection;
