@@ -3,6 +3,7 @@
 #include "commands/UndoQueue.h"
 #include "graph/Display.h"
 #include "graph/Registry.h"
+#include "viewport/ToolContexts.h"
 #include "viewport/ViewCamera.h"
 #include "viewport/Viewport.h"
 
@@ -342,6 +343,25 @@ TEST_F(ViewportContextTest, QuietCommandsFromPlugInsPrintOnlyWhatTheyAreFor) {
     EXPECT_TRUE(MGlobal::executeCommand("hotkeySet -q -current", result));
     EXPECT_TRUE(MGlobal::executeCommand("inViewMessage -msg \"hello\""));
     EXPECT_EQ(std::vector<std::string>{"// InView: hello //"}, lines);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewportContextTest, ContextsOfAnUnloadedPlugInGoAfterTheBuiltinContextTakesOver) {
+    const MObject pluginObject = host_detail::createPluginObject("fakePlugin", "/nowhere");
+    const auto* plugin = host_detail::ObjectAccess::as<host_detail::PluginImpl>(pluginObject);
+    ASSERT_NE(plugin, nullptr);
+    auto& contexts = host_viewport::ToolContexts::instance();
+    ASSERT_TRUE(
+        contexts.add("pluginCtx", nullptr, std::make_unique<LoggingContext>(), plugin, nullptr));
+    ASSERT_TRUE(run("setToolTo pluginCtx"));
+    calls().clear();
+    contexts.removeContextsOf(plugin);
+    EXPECT_EQ(std::vector<std::string>{"cleanup"}, calls());
+    EXPECT_EQ("selectSuperContext", query("currentCtx"));
+    EXPECT_EQ("0", query("contextInfo -exists pluginCtx"));
 }
 
 } // namespace
