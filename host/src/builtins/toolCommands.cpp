@@ -152,16 +152,7 @@ private:
         return MS::kSuccess;
     }
 
-    static MStatus buttonOf(const BuiltinArgs& parsed, Kind kind, int& button) {
-        if (kind == Kind::kMove || kind == Kind::kDrag || kind == Kind::kRelease) {
-            if (parsed.isSet("b"))
-                return invalid("-button is given with -press only");
-            button = kind == Kind::kMove ? 0 : heldButton();
-            return MS::kSuccess;
-        }
-        button = MEvent::kLeftMouse;
-        if (!parsed.isSet("b"))
-            return MS::kSuccess;
+    static MStatus namedButton(const BuiltinArgs& parsed, int& button) {
         MString name;
         parsed.flagString("b", name);
         if (name == "left")
@@ -172,6 +163,26 @@ private:
             return invalid("-button right is kept for the host's menus");
         else
             return invalid(std::string("-button is left or middle, not ") + name.asChar());
+        return MS::kSuccess;
+    }
+
+    // -press takes its button (left by default); drags and releases carry the held one, which
+    // they may name; moves have none.
+    static MStatus buttonOf(const BuiltinArgs& parsed, Kind kind, int& button) {
+        button = kind == Kind::kPress  ? static_cast<int>(MEvent::kLeftMouse)
+                 : kind == Kind::kMove ? 0
+                                       : heldButton();
+        if (!parsed.isSet("b"))
+            return MS::kSuccess;
+        if (kind == Kind::kMove)
+            return invalid("-move has no button");
+        int named = 0;
+        const MStatus status = namedButton(parsed, named);
+        if (!status)
+            return status;
+        if (kind != Kind::kPress && named != button)
+            return invalid("-button: the held button is another one");
+        button = named;
         return MS::kSuccess;
     }
 
