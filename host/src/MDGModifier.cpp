@@ -85,12 +85,18 @@ MStatus MDGModifier::deleteNode(const MObject& node) {
     const Node* target = nodeOf(node);
     if (target == nullptr || target->type.apiType == MFn::kWorld)
         return MStatus(MS::kInvalidParameter, "not a node that can be deleted");
+    if (target->isDefault)
+        return MStatus(MS::kInvalidParameter,
+                       MString("Cannot delete the default node ") + target->name.c_str());
     return queue(std::make_unique<host_detail::DeleteNodeOperation>(node));
 }
 
 MStatus MDGModifier::renameNode(const MObject& node, const MString& newName) {
     if (nodeOf(node) == nullptr || newName.length() == 0)
         return MStatus(MS::kInvalidParameter, "needs a node and a name");
+    if (nodeOf(node)->isDefault)
+        return MStatus(MS::kInvalidParameter,
+                       MString("Cannot rename the default node ") + nodeOf(node)->name.c_str());
     return queue(std::make_unique<host_detail::RenameNodeOperation>(node, newName.str()));
 }
 

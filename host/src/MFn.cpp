@@ -48,6 +48,8 @@ KindInfo info(MFn::Type type) {
         return {MFn::kShape, "kPluginShape"};
     case MFn::kPluginLocatorNode:
         return {MFn::kLocator, "kPluginLocatorNode"};
+    case MFn::kCamera:
+        return {MFn::kShape, "kCamera"};
     case MFn::kAttribute:
         return {MFn::kBase, "kAttribute"};
     case MFn::kNumericAttribute:

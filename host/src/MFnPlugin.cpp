@@ -132,7 +132,12 @@ MStatus MFnPlugin::registerContextCommand(const MString& commandName,
     tool.creator = toolCommandCreator;
     tool.syntaxCreator = toolCommandSyntax;
     tool.plugin = pluginOf(obj);
-    return registry.addCommand(tool);
+    tool.contextCommand = context.name;
+    status = registry.addCommand(tool);
+    // Nothing stays registered when a part fails.
+    if (!status)
+        registry.removeCommand(context.name);
+    return status;
 }
 
 MStatus MFnPlugin::deregisterContextCommand(const MString& commandName,

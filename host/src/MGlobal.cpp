@@ -6,6 +6,7 @@
 #include "graph/Display.h"
 #include "graph/Scene.h"
 #include "selection/richSelection.h"
+#include "viewport/SelectionEvents.h"
 
 #include <iostream>
 #include <string_view>
@@ -56,6 +57,7 @@ MStatus MGlobal::getActiveSelectionList(MSelectionList& dest, bool) {
 }
 
 MStatus MGlobal::setActiveSelectionList(const MSelectionList& src, ListAdjustment mode) {
+    host_viewport::SelectionEvents::instance().noteChange();
     MSelectionList& active = host_detail::Scene::instance().activeSelection;
     switch (mode) {
     case kReplaceList:
@@ -94,7 +96,18 @@ MStatus MGlobal::selectByName(const MString& name, ListAdjustment mode) {
 }
 
 MStatus MGlobal::clearSelectionList() {
+    host_viewport::SelectionEvents::instance().noteChange();
     host_detail::Scene::instance().activeSelection.clear();
+    return MS::kSuccess;
+}
+
+MStatus MGlobal::setHiliteList(const MSelectionList& list) {
+    host_detail::Scene::instance().hiliteList = list;
+    return MS::kSuccess;
+}
+
+MStatus MGlobal::getHiliteList(MSelectionList& list) {
+    list = host_detail::Scene::instance().hiliteList;
     return MS::kSuccess;
 }
 

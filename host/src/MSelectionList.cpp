@@ -82,7 +82,8 @@ MStatus MSelectionList::add(const MString& matchString, bool) {
     if (isPattern(text) && text.find('.') == std::string::npos) {
         bool found = false;
         for (const auto& node : host_detail::Scene::instance().nodes()) {
-            if (host_detail::globMatch(text, node->name)) {
+            // Patterns stand for the scene's own nodes, not the ones every scene has.
+            if (!node->isDefault && host_detail::globMatch(text, node->name)) {
                 add(node->handle());
                 found = true;
             }

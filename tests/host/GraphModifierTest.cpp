@@ -160,12 +160,12 @@ TEST_F(Modifier, RedoingByQueuingTheEditsAgainAppliesThemOnce) {
     modifier.undoIt();
     const MObject again = queueAttach();
     ASSERT_TRUE(modifier.doIt());
-    EXPECT_EQ(host_detail::Scene::instance().nodes().size(), 2u);
+    EXPECT_EQ(host_detail::Scene::instance().addedNodeCount(), 2u);
     EXPECT_EQ(MFnDependencyNode(again).name(), MString("data_skin"));
     // Without new edits, doIt after undoIt runs the same edits again.
     modifier.undoIt();
     ASSERT_TRUE(modifier.doIt());
-    EXPECT_EQ(host_detail::Scene::instance().nodes().size(), 2u);
+    EXPECT_EQ(host_detail::Scene::instance().addedNodeCount(), 2u);
 }
 
 TEST_F(Modifier, AFailedEditStopsDoItAndUndoRevertsWhatRan) {
@@ -221,7 +221,7 @@ TEST_F(Modifier, DagModifierParentsAndReparents) {
     move.undoIt();
     EXPECT_EQ(MFnDagNode(loose).fullPathName(), MString("|testTransform2"));
     modifier.undoIt();
-    EXPECT_TRUE(host_detail::Scene::instance().nodes().empty());
+    EXPECT_EQ(host_detail::Scene::instance().addedNodeCount(), 0u);
 }
 
 } // namespace

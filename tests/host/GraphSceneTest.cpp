@@ -92,10 +92,11 @@ TEST_F(SceneNames, ClearingTheSceneLeavesHandlesAliveButInvalid) {
     const MObject node = create("testNode", "kept");
     const MObject shape = createDag("testMesh", "shape");
     host_detail::Scene::instance().clear();
-    EXPECT_TRUE(host_detail::Scene::instance().nodes().empty());
+    EXPECT_EQ(host_detail::Scene::instance().addedNodeCount(), 0u);
     EXPECT_TRUE(MObjectHandle(node).isAlive());
     EXPECT_FALSE(MObjectHandle(node).isValid());
-    EXPECT_TRUE(host_detail::Scene::instance().world().children.empty());
+    // Only the default camera is left below the world.
+    EXPECT_EQ(host_detail::Scene::instance().world().children.size(), 1u);
     EXPECT_EQ(MFnDependencyNode(create("testNode", "kept")).name(), MString("kept"));
     MObjectHandle weak(shape);
     const MObject copy = shape;
@@ -107,7 +108,7 @@ TEST_F(SceneNames, NodesIterateInCreationOrder) {
         create("testNode", name);
     std::string order;
     for (const auto& node : host_detail::Scene::instance().nodes())
-        order += node->name;
+        order += node->isDefault ? std::string() : node->name;
     EXPECT_EQ(order, "cab");
 }
 

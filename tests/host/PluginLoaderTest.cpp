@@ -49,7 +49,8 @@ TEST_F(PluginLoaderTest, LoadRegistersAndUnloadRemovesEverything) {
     ASSERT_TRUE(host_plugins::pluginInfo("testPlugin", info));
     EXPECT_EQ(info.vendor, "tests");
     EXPECT_EQ(info.version, "1.2.3");
-    EXPECT_EQ(info.commands, std::vector<std::string>{"testPluginCommand"});
+    EXPECT_EQ(info.commands,
+              (std::vector<std::string>{"testPluginCommand", "testPluginCtx", "testPluginTool"}));
     EXPECT_EQ(info.nodeTypes, std::vector<std::string>{"testPluginNode"});
 
     // A second load of the same plug-in changes nothing.
@@ -60,6 +61,25 @@ TEST_F(PluginLoaderTest, LoadRegistersAndUnloadRemovesEverything) {
     EXPECT_FALSE(host_plugins::isLoaded("testPlugin"));
     EXPECT_EQ(host_detail::Registry::instance().findCommand("testPluginCommand"), nullptr);
     EXPECT_EQ(host_detail::Registry::instance().findNodeType("testPluginNode"), nullptr);
+}
+
+TEST_F(PluginLoaderTest, UnloadingThePlugInOfTheCurrentContextSelectsTheBuiltinOneFirst) {
+    std::string name;
+    ASSERT_TRUE(host_plugins::loadPlugin(kTestPlugin, name));
+    MString context;
+    ASSERT_TRUE(MGlobal::executeCommand("testPluginCtx", context));
+    EXPECT_EQ(context, MString("testPluginCtx1"));
+    ASSERT_TRUE(run("setToolTo testPluginCtx1"));
+    MString className;
+    ASSERT_TRUE(MGlobal::executeCommand("contextInfo -c testPluginCtx1", className));
+    EXPECT_EQ(className, MString("testPluginContext"));
+    ASSERT_TRUE(host_plugins::unloadPlugin("testPlugin", false));
+    MString current;
+    ASSERT_TRUE(MGlobal::executeCommand("currentCtx", current));
+    EXPECT_EQ(current, MString("selectSuperContext"));
+    int exists = 1;
+    ASSERT_TRUE(MGlobal::executeCommand("contextInfo -exists testPluginCtx1", exists));
+    EXPECT_EQ(exists, 0);
 }
 
 TEST_F(PluginLoaderTest, PluginCommandsRunAndTheirUndoQueueEntriesGoBeforeUnloading) {

@@ -370,7 +370,7 @@ TEST_F(PolyPrimitivesTest, RefusesBadSizesWithoutMakingAnything) {
         EXPECT_NE(std::string(status.errorString().asChar()).find(c.message), std::string::npos)
             << c.what << ": " << status.errorString().asChar();
     }
-    EXPECT_EQ(Scene::instance().nodes().size(), 0u);
+    EXPECT_EQ(Scene::instance().addedNodeCount(), 0u);
 }
 
 TEST_F(PolyPrimitivesTest, HugeFiniteSizesAreKept) {

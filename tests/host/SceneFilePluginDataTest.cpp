@@ -68,7 +68,7 @@ TEST_P(UnreadablePluginValue, AnExceptionWhileBuildingKeepsThePreviousScene) {
         << error.asChar();
     EXPECT_NE(host_detail::Scene::instance().find("keep"), nullptr);
     EXPECT_EQ(host_detail::Scene::instance().find("skinCluster1"), nullptr);
-    EXPECT_EQ(host_detail::Scene::instance().nodes().size(), 1u);
+    EXPECT_EQ(host_detail::Scene::instance().addedNodeCount(), 1u);
 }
 
 TEST_P(UnreadablePluginValue, TheOtherFormGetsTheCurrentValueAndAWarning) {
@@ -117,7 +117,7 @@ TEST_F(SceneFileTest, AValueWrittenAfterTheOpenReplacesTheKeptOne) {
               std::string::npos);
     // A new scene forgets kept values.
     host_scenefile::newScene();
-    EXPECT_TRUE(host_detail::Scene::instance().nodes().empty());
+    EXPECT_EQ(host_detail::Scene::instance().addedNodeCount(), 0u);
     EXPECT_TRUE(host_scenefile::sceneName().empty());
 }
 

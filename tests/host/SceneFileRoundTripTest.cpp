@@ -41,7 +41,7 @@ TEST_P(SceneFileRoundTrip, OpeningWhatWasSavedGivesTheSameScene) {
     MString error;
     ASSERT_TRUE(host_scenefile::saveScene(fileName(), GetParam(), error)) << error.asChar();
     host_scenefile::newScene();
-    ASSERT_TRUE(host_detail::Scene::instance().nodes().empty());
+    ASSERT_EQ(host_detail::Scene::instance().addedNodeCount(), 0u);
     ASSERT_TRUE(host_scenefile::openScene(fileName(), error)) << error.asChar();
     EXPECT_EQ(describeScene(), before);
     EXPECT_EQ(host_scenefile::sceneName(), fileName());

@@ -26,6 +26,7 @@ public:
         kPluginDeformerNode,
         kPluginShape,
         kPluginLocatorNode,
+        kCamera,
         // Attributes.
         kAttribute,
         kNumericAttribute,

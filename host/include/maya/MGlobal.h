@@ -27,6 +27,9 @@ public:
     static MStatus getSelectionListByName(const MString& name, MSelectionList& list);
     static MStatus selectByName(const MString& name, ListAdjustment mode = kAddToList);
     static MStatus clearSelectionList();
+    // What the user interface shows highlighted; emptied with the scene.
+    static MStatus setHiliteList(const MSelectionList& list);
+    static MStatus getHiliteList(MSelectionList& list);
     // The active selection widened by the soft selection and symmetry settings (the softSelect
     // and symmetricModelling commands). With both off there is no rich selection: the active
     // selection is given as the main part when defaultToActiveSelection is set, else the

@@ -7,6 +7,8 @@
 #include "../commands/UndoQueue.h"
 #include "../plugins/PluginLoader.h"
 #include "../scenefile/SceneFile.h"
+#include "../viewport/ToolContexts.h"
+#include "../viewport/ViewCamera.h"
 
 #include <maya/MPxCommand.h>
 
@@ -58,8 +60,11 @@ public:
 
 private:
     static MStatus newFile() {
+        // The current tool may hold on to the scene's nodes: it lets go before they go.
+        host_viewport::ToolContexts::instance().selectBuiltin();
         host_commands::UndoQueue::instance().flush();
         host_scenefile::newScene();
+        host_viewport::resetLens();
         setResult(MString("untitled"));
         return MS::kSuccess;
     }
@@ -117,6 +122,7 @@ private:
             return invalid("file -open takes one file name");
         const MString path = parsed.objectString(0);
         host_scenefile::setRequiresHandler(loadRequiredPlugin);
+        host_viewport::ToolContexts::instance().selectBuiltin();
         // The queue goes first: what it holds must not outlive the scene it refers to, and
         // a failed open leaves the scene as it was either way.
         host_commands::UndoQueue::instance().flush();
@@ -124,6 +130,7 @@ private:
         const MStatus status = host_scenefile::openScene(path.asChar(), error);
         if (!status)
             return MStatus(status.statusCode(), error.length() > 0 ? error : status.errorString());
+        host_viewport::resetLens();
         setResult(path);
         return MS::kSuccess;
     }

@@ -7,6 +7,7 @@
 #include "../graph/Registry.h"
 #include "../graph/Scene.h"
 
+#include <maya/MDagPath.h>
 #include <maya/MGlobal.h>
 #include <maya/MPxCommand.h>
 #include <maya/MSelectionList.h>
@@ -21,9 +22,12 @@ class LsCommand : public MPxCommand {
 public:
     MStatus doIt(const MArgList& args) override {
         BuiltinArgs parsed;
-        MStatus status = parsed.parse(args, {{"typ", "type", 1}, {"sl", "selection", 0}});
+        MStatus status =
+            parsed.parse(args, {{"typ", "type", 1}, {"sl", "selection", 0}, {"hl", "hilite", 0}});
         if (!status)
             return status;
+        if (parsed.isSet("hl"))
+            return listHilited();
         std::vector<std::string> types;
         for (unsigned int use = 0; use < parsed.useCount("typ"); ++use) {
             MString type;
@@ -58,11 +62,30 @@ public:
     }
 
 private:
+    // Partial path names of the hilite list's objects.
+    static MStatus listHilited() {
+        MSelectionList list;
+        MGlobal::getHiliteList(list);
+        MStringArray names;
+        for (unsigned int i = 0; i < list.length(); ++i) {
+            MDagPath path;
+            MObject node;
+            if (list.getDagPath(i, path) && path.isValid())
+                names.append(path.partialPathName());
+            else if (list.getDependNode(i, node))
+                names.append(nodeName(node));
+        }
+        setResult(names);
+        return MS::kSuccess;
+    }
+
     // Every node's name in creation order; straight from the scene, since a selection list
     // looks for duplicates on every addition.
     static MStringArray allNodeNames(const std::vector<std::string>& types) {
         MStringArray names;
         for (const auto& node : host_detail::Scene::instance().nodes()) {
+            if (node->isDefault)
+                continue;
             if (types.empty() || hasType(host_detail::ObjectAccess::wrap(node.get()), types))
                 names.append(MString(node->name.c_str()));
         }

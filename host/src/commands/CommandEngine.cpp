@@ -9,6 +9,8 @@
 #include "../graph/Registry.h"
 #include "../script/ArgumentList.h"
 #include "../script/Parser.h"
+#include "../viewport/ContextCommands.h"
+#include "../viewport/Viewport.h"
 
 #include <maya/MPxCommand.h>
 #include <maya/MSyntax.h>
@@ -26,12 +28,22 @@ namespace {
 struct CommandSource {
     MCreatorFunction creator = nullptr;
     MCreateSyntaxFunction syntaxCreator = nullptr;
-    bool isContextCommand = false;
+    const host_detail::CommandRecord* contextCommand = nullptr;
+};
+
+// Marks a command's run for the view: the end of the outermost one is the end of the
+// statement, where the selection event is sent and the view redrawn.
+class CommandRunScope {
+public:
+    CommandRunScope() { host_viewport::Viewport::instance().commandStarted(); }
+    ~CommandRunScope() { host_viewport::Viewport::instance().commandEnded(); }
+    CommandRunScope(const CommandRunScope&) = delete;
+    CommandRunScope& operator=(const CommandRunScope&) = delete;
 };
 
 bool findCommand(const std::string& name, CommandSource& source) {
     if (const BuiltinCommand* builtin = BuiltinCommands::find(name)) {
-        source = CommandSource{builtin->creator, builtin->syntaxCreator, false};
+        source = CommandSource{builtin->creator, builtin->syntaxCreator, nullptr};
         return true;
     }
     const host_detail::CommandRecord* record = host_detail::Registry::instance().findCommand(name);
@@ -39,7 +51,8 @@ bool findCommand(const std::string& name, CommandSource& source) {
         return false;
     source.creator = record->creator;
     source.syntaxCreator = record->syntaxCreator;
-    source.isContextCommand = record->kind == host_detail::CommandRecord::Kind::kContextCommand;
+    if (record->kind == host_detail::CommandRecord::Kind::kContextCommand)
+        source.contextCommand = record;
     return true;
 }
 
@@ -87,11 +100,22 @@ MStatus runCommand(const host_script::Statement& statement, const MArgList& args
         showError(name, text, options);
         return MStatus(MS::kNotFound, MString(text.c_str()));
     }
-    if (source.isContextCommand) {
-        const std::string text =
-            "a tool context needs an interactive view, which this host has not";
-        showError(name, text, options);
-        return MStatus(MS::kNotImplemented, MString(text.c_str()));
+    CommandRunScope runScope;
+    if (source.contextCommand != nullptr) {
+        ResultScope scope;
+        std::string contextName;
+        const MStatus status =
+            host_viewport::makeContext(*source.contextCommand, args, contextName);
+        if (!status) {
+            showError(name, status.errorString().asChar(), options);
+            return status;
+        }
+        if (options.display)
+            host_detail::display(host_detail::DisplayKind::kInfo,
+                                 host_script::resultLine(contextName));
+        if (result != nullptr)
+            *result = MString(contextName.c_str());
+        return status;
     }
 
     std::unique_ptr<MPxCommand> command(static_cast<MPxCommand*>(source.creator()));

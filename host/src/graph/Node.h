@@ -49,6 +49,8 @@ public:
     NodeType& type;
     std::string name;
     bool inScene = false;
+    // A node every scene has (the view's camera): not saved, listed, deleted or renamed.
+    bool isDefault = false;
     std::unique_ptr<MPxNode> behaviour;
 
     // Storage of a top-level attribute: custom when the type gave one, else a Value tree

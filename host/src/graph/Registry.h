@@ -53,6 +53,8 @@ struct CommandRecord {
     MCreatorFunction creator = nullptr;
     MCreateSyntaxFunction syntaxCreator = nullptr;
     PluginImpl* plugin = nullptr;
+    // For a tool command: the context command it was registered with.
+    std::string contextCommand;
 };
 
 // What a host node type is made of; see BuiltinNodeTypes.

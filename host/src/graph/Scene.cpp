@@ -5,6 +5,9 @@
 #include "Graph.h"
 #include "Registry.h"
 
+#include "../viewport/DefaultCameraNodes.h"
+#include "../viewport/SelectionEvents.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -12,6 +15,12 @@ namespace host_detail {
 
 Scene& Scene::instance() {
     static Scene scene;
+    // Made here rather than in the constructor: making nodes reaches the scene again.
+    static bool seeded = false;
+    if (!seeded) {
+        seeded = true;
+        host_viewport::addDefaultNodes(scene);
+    }
     return scene;
 }
 
@@ -32,17 +41,27 @@ std::shared_ptr<Node> makeWorld() {
 Scene::Scene() : worldNode(makeWorld()) {}
 
 void Scene::swapContents(Contents& other) {
-    if (other.world == nullptr)
+    const bool fresh = other.world == nullptr;
+    if (fresh)
         other.world = makeWorld();
     worldNode.swap(other.world);
     order.swap(other.order);
     byName.swap(other.byName);
     freeNumberHints.clear();
     std::swap(activeSelection, other.selection);
+    std::swap(hiliteList, other.hilite);
+    host_viewport::SelectionEvents::instance().noteChange();
     for (const auto& node : other.order)
         node->inScene = false;
     for (const auto& node : order)
         node->inScene = true;
+    if (fresh)
+        host_viewport::addDefaultNodes(*this);
+}
+
+std::size_t Scene::addedNodeCount() const {
+    return static_cast<std::size_t>(std::count_if(
+        order.begin(), order.end(), [](const auto& node) { return !node->isDefault; }));
 }
 
 Node* Scene::find(const std::string& name) const {
@@ -189,6 +208,8 @@ void Scene::remove(Node& node) {
                 kept.add(object);
         }
     }
+    if (kept.length() != activeSelection.length())
+        host_viewport::SelectionEvents::instance().noteChange();
     activeSelection = kept;
 }
 
@@ -283,11 +304,14 @@ void Scene::clear() {
     byName.clear();
     freeNumberHints.clear();
     activeSelection.clear();
+    hiliteList.clear();
+    host_viewport::SelectionEvents::instance().noteChange();
     // Nodes may refer to each other from their behaviours; release them in reverse order.
     std::vector<std::shared_ptr<Node>> released;
     released.swap(order);
     while (!released.empty())
         released.pop_back();
+    host_viewport::addDefaultNodes(*this);
 }
 
 std::string fullPathName(const Node& node) {

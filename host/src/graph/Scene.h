@@ -22,6 +22,8 @@ public:
 
     // Nodes in the order they were added.
     const std::vector<std::shared_ptr<Node>>& nodes() const { return order; }
+    // Nodes other than the default ones every scene has.
+    std::size_t addedNodeCount() const;
     Node* find(const std::string& name) const;
     // A DAG node by its full or partial path name ("|a|b", "a|b", "b").
     Node* findPath(const std::string& path) const;
@@ -55,7 +57,8 @@ public:
     // unique: a taken name gets the next free number appended, replacing its own number.
     std::string uniqueName(const std::string& requested, const std::string& typeName) const;
 
-    // Empties the scene: every node is removed (connections broken), the selection cleared.
+    // Empties the scene: every node is removed (connections broken), the selection and the
+    // hilite list cleared; the default nodes are made again.
     void clear();
 
     // Everything a scene holds, so that the scene can be set aside while another one is built
@@ -65,13 +68,16 @@ public:
         std::vector<std::shared_ptr<Node>> order;
         std::unordered_map<std::string, Node*> byName;
         MSelectionList selection;
+        MSelectionList hilite;
     };
     // Exchanges the scene's contents with other; contents without a world node become an
-    // empty scene with a world of its own. Nodes set aside are out of the scene (inScene)
-    // until they are swapped back.
+    // empty scene with a world of its own and the default nodes. Nodes set aside are out of the
+    // scene (inScene) until they are swapped back.
     void swapContents(Contents& other);
 
     MSelectionList activeSelection;
+    // What the user interface shows highlighted (MGlobal::setHiliteList).
+    MSelectionList hiliteList;
 
 private:
     Scene();

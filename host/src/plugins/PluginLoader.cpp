@@ -3,6 +3,7 @@
 #include "../commands/UndoQueue.h"
 #include "../graph/Registry.h"
 #include "../graph/Scene.h"
+#include "../viewport/ToolContexts.h"
 
 #include <maya/MDGModifier.h>
 
@@ -288,6 +289,8 @@ MStatus unloadPlugin(const std::string& name, bool force) {
     if (plugin == nullptr)
         return failure(MS::kNotFound, "plug-in not loaded: " + name);
     host_commands::UndoQueue::instance().flush();
+    // Its contexts run its code: the built-in context becomes current before they go.
+    host_viewport::ToolContexts::instance().removeContextsOf(implOf(*plugin));
     const MStatus cleared = clearNodes(*plugin, force);
     if (!cleared)
         return cleared;
@@ -334,6 +337,7 @@ std::vector<std::string> loadedPlugins() {
 
 void unloadAll() {
     host_commands::UndoQueue::instance().flush();
+    host_viewport::ToolContexts::instance().removeContextsOf(nullptr, true);
     if (loaded().empty())
         return;
     host_detail::Scene::instance().clear();

@@ -60,8 +60,11 @@ public:
     }
 
     SceneDocument run() {
-        for (const auto& node : host_detail::Scene::instance().nodes())
-            addWithAncestors(*node);
+        // The default nodes come with every scene; a file does not make them.
+        for (const auto& node : host_detail::Scene::instance().nodes()) {
+            if (!node->isDefault)
+                addWithAncestors(*node);
+        }
         for (const Node* node : emitted)
             addConnections(*node);
         replaceNonFiniteValues(document, warnings);
@@ -72,7 +75,8 @@ private:
     void addWithAncestors(Node& node) {
         if (done.count(&node) != 0)
             return;
-        if (node.parent != nullptr && node.parent != &host_detail::Scene::instance().world())
+        if (node.parent != nullptr && node.parent != &host_detail::Scene::instance().world() &&
+            !node.parent->isDefault)
             addWithAncestors(*node.parent);
         done.insert(&node);
         emitted.push_back(&node);

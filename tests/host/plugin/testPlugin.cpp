@@ -1,10 +1,13 @@
 // A plug-in for the loader tests: one undoable command that counts its doIt/undoIt/redoIt
-// calls in a result, and one node type. Built a second time with VRDL2_TEST_PLUGIN_FAILS,
-// its initializePlugin fails after registering the command.
+// calls in a result, one node type, and a context command with its tool command. Built a second
+// time with VRDL2_TEST_PLUGIN_FAILS, its initializePlugin fails after registering the command.
 
 #include <maya/MFnPlugin.h>
 #include <maya/MPxCommand.h>
+#include <maya/MPxContext.h>
+#include <maya/MPxContextCommand.h>
 #include <maya/MPxNode.h>
+#include <maya/MPxToolCommand.h>
 #include <maya/MTypeId.h>
 
 namespace {
@@ -29,6 +32,21 @@ public:
 
 class TestNode : public MPxNode {};
 
+class TestContext : public MPxContext {
+public:
+    MString stringClassName() const override { return "testPluginContext"; }
+};
+
+class TestContextCommand : public MPxContextCommand {
+public:
+    MPxContext* makeObj() override { return new TestContext; }
+};
+
+class TestTool : public MPxToolCommand {
+public:
+    MStatus doIt(const MArgList&) override { return MS::kSuccess; }
+};
+
 const MTypeId kTestNodeId(0x7e57);
 
 } // namespace
@@ -42,6 +60,11 @@ extern "C" MStatus initializePlugin(MObject object) {
 #ifdef VRDL2_TEST_PLUGIN_FAILS
     return MStatus(MS::kFailure, "registration failed on purpose");
 #else
+    status = plugin.registerContextCommand(
+        "testPluginCtx", []() -> void* { return new TestContextCommand; }, "testPluginTool",
+        []() -> void* { return new TestTool; });
+    if (!status)
+        return status;
     return plugin.registerNode(
         "testPluginNode", kTestNodeId, []() -> void* { return new TestNode; },
         []() { return MStatus(MS::kSuccess); });
@@ -52,6 +75,8 @@ extern "C" MStatus uninitializePlugin(MObject object) {
     MFnPlugin plugin(object);
 #ifndef VRDL2_TEST_PLUGIN_FAILS
     MStatus status = plugin.deregisterNode(kTestNodeId);
+    if (status)
+        status = plugin.deregisterContextCommand("testPluginCtx", "testPluginTool");
     if (!status)
         return status;
 #endif
