@@ -260,8 +260,9 @@ TEST_F(SkinLayerDataTest, LayersWeightingAFarInfluenceLoadWithSmallTables) {
     std::size_t tableEntries = 0;
     for (const auto& entry : loaded.getLayers()) {
         const InfluenceWeightsMap& weights = entry.second->influenceWeightList;
-        if (entry.second.get() != loaded.getRootLayer())
+        if (entry.second.get() != loaded.getRootLayer()) {
             ASSERT_TRUE(rowsNear(rowOf(weights, 1), {{FAR, 0.5f}}));
+        }
         tableEntries += weights.getLogicalToPhysical().size();
     }
     EXPECT_LT(tableEntries, std::size_t(LAYERS) * 2048);
@@ -495,8 +496,9 @@ TEST_F(SkinLayerDataTest, ValuesOutOfRangeAreBroughtIntoRangeWithOneWarningNamin
         const SkinLayer& layer = *manager.getLayerByID(1);
         EXPECT_EQ(layer.getOpacity(), c.opacity);
         EXPECT_TRUE(rowsNear(rowOf(layer.influenceWeightList, 0), c.weights));
-        if (layer.mask.isInitialized())
+        if (layer.mask.isInitialized()) {
             EXPECT_EQ(layer.mask.getWeight(0), 1.0f);
+        }
         EXPECT_FALSE(manager.getRetainedData().held);
     }
 }
