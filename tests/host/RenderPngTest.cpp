@@ -3,6 +3,12 @@
 
 #include <png.h>
 
+#include "commands/CommandEngine.h"
+#include "viewport/ViewCamera.h"
+
+#include <maya/MGlobal.h>
+#include <maya/MString.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,6 +143,52 @@ TEST(RenderChannels, ChannelsAreRoundedAndClamped) {
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(channelByte(value), expected) << value;
     EXPECT_EQ(channelByte(std::nanf("")), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The shell's picture of the view: drawable meshes flat grey over the background, hidden
+// ones left out, and refusals that write nothing.
+TEST_F(RenderPng, ViewCaptureDrawsTheDrawableMeshesOfTheScene) {
+    host_commands::RunOptions quiet;
+    quiet.display = false;
+    const auto run = [&](const std::string& text) {
+        return host_commands::runScript(text.c_str(), quiet);
+    };
+    ASSERT_TRUE(run("file -new -f"));
+    ASSERT_TRUE(run("polyCube -w 2 -h 2 -d 2 -n box"));
+    ASSERT_TRUE(run("viewCamera -eye 0 10 0 -center 0 0 0 -up 0 0 -1 -fov 90 -size 40 30"));
+    const fs::path shown = dir_ / "shown.png";
+    MString result;
+    ASSERT_TRUE(
+        MGlobal::executeCommand(("viewCapture -o \"" + shown.string() + "\"").c_str(), result));
+    EXPECT_EQ(std::string(result.asChar()), shown.string());
+    DecodedPng png;
+    ASSERT_TRUE(decode(shown, png));
+    ASSERT_EQ(png.width, 40u);
+    ASSERT_EQ(png.height, 30u);
+    // The box's top face covers window x, y within 20 -/+ 20 * 1/(10 - 1) of the centre.
+    const auto pixel = [&](int x, int y) {
+        const std::vector<std::uint8_t>& row = png.rows[29 - y];
+        return std::vector<int>{row[3 * x], row[3 * x + 1], row[3 * x + 2]};
+    };
+    EXPECT_EQ(pixel(20, 15), (std::vector<int>{153, 153, 153}));
+    EXPECT_EQ(pixel(0, 0), (std::vector<int>{64, 64, 64}));
+
+    ASSERT_TRUE(run("setAttr box.visibility 0"));
+    const fs::path hidden = dir_ / "hidden.png";
+    ASSERT_TRUE(run("viewCapture -o \"" + hidden.string() + "\""));
+    ASSERT_TRUE(decode(hidden, png));
+    EXPECT_EQ(pixel(20, 15), (std::vector<int>{64, 64, 64}));
+
+    EXPECT_FALSE(run("viewCapture"));
+    EXPECT_FALSE(run("viewCapture -o \"\""));
+    EXPECT_FALSE(run("viewCapture -o \"" + (dir_ / "missing" / "x.png").string() + "\""));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"hidden.png", "shown.png"}));
+    host_viewport::viewSettings() = host_viewport::ViewSettings();
+    ASSERT_TRUE(run("file -new -f"));
 }
 
 } // namespace
