@@ -188,7 +188,7 @@ TEST_F(RenderPng, ViewCaptureDrawsTheDrawableMeshesOfTheScene) {
     EXPECT_FALSE(run("viewCapture -o \"" + (dir_ / "missing" / "x.png").string() + "\""));
     EXPECT_EQ(entries(), (std::vector<std::string>{"hidden.png", "shown.png"}));
     host_viewport::viewSettings() = host_viewport::ViewSettings();
-    ASSERT_TRUE(run("file -new -f"));
+    ASSERT_TRUE(run("file -new -f; flushUndo"));
 }
 
 } // namespace

@@ -24,7 +24,11 @@ protected:
         host_viewport::viewSettings() = ViewSettings();
         run("file -new -f");
     }
-    void TearDown() override { host_viewport::viewSettings() = ViewSettings(); }
+    void TearDown() override {
+        // Undo entries left at exit would outlive the scene they name.
+        run("flushUndo");
+        host_viewport::viewSettings() = ViewSettings();
+    }
 
     static MStatus run(const char* text) {
         host_commands::RunOptions quiet;

@@ -170,7 +170,9 @@ protected:
         calls().clear();
     }
     void TearDown() override {
-        run("setToolTo selectSuperContext");
+        // The undo queue outlives the test's statics: tool commands left in it would be
+        // deleted after what they report to is gone.
+        run("setToolTo selectSuperContext; flushUndo");
         host_detail::setDisplaySink(previousSink);
     }
 
