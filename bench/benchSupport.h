@@ -56,6 +56,29 @@ inline void printSummary(const char* title) {
         std::printf("  %-*s %.2f\n", static_cast<int>(width), figure.first.c_str(), figure.second);
 }
 
+// Times a small and a large case of one operation alternately in every iteration (the large
+// one is the benchmark's own time), shows both in microseconds and records the ratio of their
+// totals under the name. Each callable runs the operation once and answers its seconds.
+template <typename Small, typename Large>
+double recordSizeRatio(benchmark::State& state, const std::string& name, Small&& timeSmall,
+                       Large&& timeLarge) {
+    double smallSeconds = 0.0;
+    double largeSeconds = 0.0;
+    for (auto _ : state) {
+        smallSeconds += timeSmall();
+        const double large = timeLarge();
+        largeSeconds += large;
+        state.SetIterationTime(large);
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["small_us"] = smallSeconds / iterations * 1e6;
+    state.counters["large_us"] = largeSeconds / iterations * 1e6;
+    const double ratio = largeSeconds / smallSeconds;
+    state.counters["large_to_small"] = ratio;
+    record(name, ratio);
+    return ratio;
+}
+
 // The body of every benchmark program's main.
 inline int runAndSummarize(int argc, char** argv, const char* title) {
     benchmark::Initialize(&argc, argv);

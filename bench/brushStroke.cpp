@@ -207,25 +207,14 @@ void strokes(benchmark::State& state, std::int32_t mode, const std::string& name
     small.handler.setWholeLayerCopies(wholeLayerCopies);
     large.handler.setWholeLayerCopies(wholeLayerCopies);
     const PaintModeSettings settings = settingsFor(mode);
-    double smallSeconds = 0.0;
-    double largeSeconds = 0.0;
     unsigned int smallPainted = 0;
     unsigned int largePainted = 0;
-    for (auto _ : state) {
-        const double s = small.stroke(settings, smallPainted);
-        const double l = large.stroke(settings, largePainted);
-        smallSeconds += s;
-        largeSeconds += l;
-        state.SetIterationTime(l);
-    }
+    bench::recordSizeRatio(
+        state, name, [&] { return small.stroke(settings, smallPainted); },
+        [&] { return large.stroke(settings, largePainted); });
     const double iterations = static_cast<double>(state.iterations());
-    state.counters["small_ms"] = smallSeconds / iterations * 1e3;
-    state.counters["large_ms"] = largeSeconds / iterations * 1e3;
     state.counters["stamp_verts"] = largePainted / iterations / STAMPS;
     state.counters["stamp_verts_small"] = smallPainted / iterations / STAMPS;
-    const double ratio = largeSeconds / smallSeconds;
-    state.counters["large_to_small"] = ratio;
-    bench::record(name, ratio);
     small.handler.setWholeLayerCopies(false);
     large.handler.setWholeLayerCopies(false);
 }

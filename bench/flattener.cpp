@@ -275,20 +275,9 @@ void incremental(benchmark::State& state, const VertexRange& smallStroke,
                  const VertexRange& largeStroke, const std::string& name) {
     Stack& small = smallMesh();
     Stack& large = largeMesh();
-    double smallSeconds = 0.0;
-    double largeSeconds = 0.0;
-    for (auto _ : state) {
-        const double s = timeStroke(small, smallStroke);
-        const double l = timeStroke(large, largeStroke);
-        smallSeconds += s;
-        largeSeconds += l;
-        state.SetIterationTime(l);
-    }
-    state.counters["small_us"] = smallSeconds / state.iterations() * 1e6;
-    state.counters["large_us"] = largeSeconds / state.iterations() * 1e6;
-    const double ratio = largeSeconds / smallSeconds;
-    state.counters["large_to_small"] = ratio;
-    bench::record(name, ratio);
+    bench::recordSizeRatio(
+        state, name, [&] { return timeStroke(small, smallStroke); },
+        [&] { return timeStroke(large, largeStroke); });
 }
 
 void BM_IncrementalPatch(benchmark::State& state) {

@@ -130,20 +130,9 @@ void incremental(benchmark::State& state, const VertexRange& smallStroke,
                  const VertexRange& largeStroke, const std::string& name) {
     Layer& small = smallLayer();
     Layer& large = largeLayer();
-    double smallSeconds = 0.0;
-    double largeSeconds = 0.0;
-    for (auto _ : state) {
-        const double s = small.timeStroke(smallStroke);
-        const double l = large.timeStroke(largeStroke);
-        smallSeconds += s;
-        largeSeconds += l;
-        state.SetIterationTime(l);
-    }
-    state.counters["small_us"] = smallSeconds / state.iterations() * 1e6;
-    state.counters["large_us"] = largeSeconds / state.iterations() * 1e6;
-    const double ratio = largeSeconds / smallSeconds;
-    state.counters["large_to_small"] = ratio;
-    bench::record(name, ratio);
+    bench::recordSizeRatio(
+        state, name, [&] { return small.timeStroke(smallStroke); },
+        [&] { return large.timeStroke(largeStroke); });
 }
 
 void BM_IncrementalPatch(benchmark::State& state) {
