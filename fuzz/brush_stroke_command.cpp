@@ -74,15 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     loadPluginOnce();
     buildScene();
     const std::string input(reinterpret_cast<const char*>(data), size);
-    std::size_t start = 0;
-    int lines = 0;
-    while (start <= input.size() && lines++ < 24) {
-        std::size_t end = input.find('\n', start);
-        if (end == std::string::npos)
-            end = input.size();
-        runLine(input.substr(start, end - start));
-        start = end + 1;
-    }
+    for (const std::string& line : fuzzing::splitLines(input, 24))
+        runLine(line);
     checkSkinWeights("armSkin", "arm", 16);
     run("flushUndo");
     return 0;

@@ -42,14 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     loadPluginOnce();
     buildScene();
     const std::string input(reinterpret_cast<const char*>(data), size);
-    std::size_t start = 0;
-    int lines = 0;
-    while (start <= input.size() && lines++ < 32) {
-        std::size_t end = input.find('\n', start);
-        if (end == std::string::npos)
-            end = input.size();
-        const std::string line = input.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : fuzzing::splitLines(input, 32)) {
         // One statement per line: anything that could end it or start another is dropped.
         if (line.find_first_of(";\0`", 0, 3) != std::string::npos)
             continue;

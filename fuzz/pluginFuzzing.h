@@ -11,7 +11,9 @@
 #include <maya/MObject.h>
 #include <maya/MString.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace host_detail {
 MObject createPluginObject(const std::string& name, const std::string& path);
@@ -22,6 +24,20 @@ namespace fuzzing {
 inline void check(bool condition) {
     if (!condition)
         __builtin_trap();
+}
+
+// The input's lines (split at line ends; the last may be empty), at most maxLines of them.
+inline std::vector<std::string> splitLines(const std::string& input, std::size_t maxLines) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= input.size() && lines.size() < maxLines) {
+        std::size_t end = input.find('\n', start);
+        if (end == std::string::npos)
+            end = input.size();
+        lines.push_back(input.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
 }
 
 inline void run(const char* command) {

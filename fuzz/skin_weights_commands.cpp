@@ -43,19 +43,6 @@ void buildHand() {
     run("vrdl2Layers -add -n base handSkin");
 }
 
-std::vector<std::string> splitLines(const std::string& input, std::size_t maxLines) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= input.size() && lines.size() < maxLines) {
-        std::size_t end = input.find('\n', start);
-        if (end == std::string::npos)
-            end = input.size();
-        lines.push_back(input.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 // A number as the script language writes it; non-finite values as the words a user would type.
 std::string numberText(double value) {
     if (std::isnan(value))
@@ -151,7 +138,8 @@ void runOperation(const std::string& line, const std::string& mapping) {
         layers("-id " + id + " -cme -mlw true -mlm true -mld true");
         break;
     case 'w':
-        layers("-e -id " + id + " -pt 1 -w \"0.25,0.5,1,0,0.75,0.5,0.25,1,0,0.5,1,0.5,0.25,0,1,0.5\"");
+        layers("-e -id " + id +
+               " -pt 1 -w \"0.25,0.5,1,0,0.75,0.5,0.25,1,0,0.5,1,0.5,0.25,0,1,0.5\"");
         break;
     case 'o':
         layers("-e -id " + id + " -o " + numberText(realArgumentOf(line)));
@@ -164,7 +152,8 @@ void runOperation(const std::string& line, const std::string& mapping) {
         break;
     case 't':
         MGlobal::executeCommand(
-            ("vrdl2Tools \"{\\\"tool\\\":\\\"transfer\\\",\\\"source\\\":\\\"arm\\\",\\\"target\\\":"
+            ("vrdl2Tools "
+             "\"{\\\"tool\\\":\\\"transfer\\\",\\\"source\\\":\\\"arm\\\",\\\"target\\\":"
              "\\\"hand\\\",\\\"influencesMapping\\\":" +
              mappingJson(mapping) + "}\"")
                 .c_str(),
@@ -201,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     buildHand();
 
     const std::string input(reinterpret_cast<const char*>(data), size);
-    const std::vector<std::string> lines = splitLines(input, 18);
+    const std::vector<std::string> lines = fuzzing::splitLines(input, 18);
     setArmWeights(lines.empty() ? std::string() : lines[0]);
     run("flushUndo");
     const std::string mapping = lines.size() > 1 ? mappingText(lines[1]) : std::string();

@@ -77,14 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     loadPluginOnce();
     buildScene();
     const std::string input(reinterpret_cast<const char*>(data), size);
-    std::size_t start = 0;
-    int lines = 0;
-    while (start <= input.size() && lines++ < 16) {
-        std::size_t end = input.find('\n', start);
-        if (end == std::string::npos)
-            end = input.size();
-        const std::string line = input.substr(start, end - start);
-        start = end + 1;
+    for (const std::string& line : fuzzing::splitLines(input, 16)) {
         if (line == "undo" || line == "redo") {
             MGlobal::executeCommand(line.c_str(), false, false);
             continue;
