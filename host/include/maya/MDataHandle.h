@@ -41,6 +41,9 @@ public:
     // The data object (typed and matrix values).
     MObject data();
     MObject asMesh() const;
+    // The mesh with its transform applied. Mesh data in this host carries no transform (a
+    // deformer's output is in the mesh's object space), so it is the mesh as it is.
+    MObject asMeshTransformed() const;
     // The plug-in data value, or null.
     MPxData* asPluginData();
 
