@@ -3,7 +3,9 @@
 // A paint tool standing in for the interactive one: records what commands and callbacks ask of
 // it, and is the active tool while it lives.
 
+#include "core/SelectionWeight.h"
 #include "core/paintcontext/ActivePaintTool.h"
+#include "core/paintcontext/OnScreenHelpContext.h"
 
 #include <string>
 #include <vector>
@@ -31,8 +33,14 @@ public:
     }
     void viewFit() override { calls.push_back("viewFit"); }
     void currentPaintTargetChanged() override { calls.push_back("paintTargetChanged"); }
+    SkinLayerManager* layerManager() const override { return manager; }
+    const SelectionWeight& selectionWeight() const override { return selection; }
+    OnScreenHelpContext& onScreenHelp() override { return help; }
 
     bool displayNodeVisible = true;
+    SkinLayerManager* manager = nullptr;
+    SelectionWeight selection;
+    OnScreenHelpContext help;
     std::vector<std::string> calls;
 };
 
