@@ -3,6 +3,8 @@
 #include "core/HotkeyCommand.h"
 #include "core/PluginApi.h"
 #include "core/SkinLayerData.h"
+#include "core/paintcontext/PaintContextCommand.h"
+#include "core/paintcontext/PaintContextToolCommand.h"
 #include "core/paintcontext/brushHandlerCmd.h"
 #include "core/paintcontext/paintSettingsCommand.h"
 #include "core/tools/toolsCommand.h"
@@ -49,6 +51,18 @@ void registerBrushHandlerCommand(MFnPlugin& plugin) {
     });
 }
 
+// The paint context command with the tool command of its strokes; both go together.
+void registerPaintContext(MFnPlugin& plugin) {
+    CHECK_STATUS("failed to register paint context",
+                 plugin.registerContextCommand(
+                     PaintContextCommand::COMMAND_NAME, PaintContextCommand::creator,
+                     PaintContextToolCommand::NAME, PaintContextToolCommand::creator));
+    PluginApi::addUnregisterFunc(plugin, PaintContextCommand::COMMAND_NAME, [](MFnPlugin& fn) {
+        return fn.deregisterContextCommand(PaintContextCommand::COMMAND_NAME,
+                                           PaintContextToolCommand::NAME);
+    });
+}
+
 } // namespace
 
 MStatus initialize(const MObject& pluginObject, const char* vendor) {
@@ -63,6 +77,7 @@ MStatus initialize(const MObject& pluginObject, const char* vendor) {
         PluginApi::registerCommand<HotkeyCommand::Cmd>(plugin);
         registerBrushHandlerCommand(plugin);
         PluginApi::registerCommand<ToolsCommandStub>(plugin);
+        registerPaintContext(plugin);
         registerLayerDataType(plugin);
         registerLayerDataNode(plugin);
     } catch (const StatusException& error) {

@@ -40,9 +40,10 @@ struct RawCommand : MPxCommand {
     MStatus doIt(const MArgList&) override { return MS::kSuccess; }
 };
 
-// The plug-in's commands, in the order they are registered.
-const std::vector<std::string> COMMAND_NAMES = {
-    "vrdl2Layers", "vrdl2PaintSettingsCmd", "vrdl2Hotkey", "vrdl2BrushHandlerCmd", "vrdl2Tools"};
+// The plug-in's commands and its paint context, in the order they are registered.
+const std::vector<std::string> COMMAND_NAMES = {"vrdl2Layers", "vrdl2PaintSettingsCmd",
+                                                "vrdl2Hotkey", "vrdl2BrushHandlerCmd",
+                                                "vrdl2Tools",  "vrdl2PaintContext"};
 
 // The registration stack: the commands, then these entries.
 std::vector<std::string> commandsThen(const std::vector<std::string>& names) {

@@ -76,7 +76,10 @@ MeshCache& MeshCache::current() {
 }
 
 MStatus MeshCache::updatePointsFromInputData(MDataHandle& meshData) {
-    const MObject meshObject = meshData.asMeshTransformed();
+    return updatePointsFromMesh(meshData.asMeshTransformed());
+}
+
+MStatus MeshCache::updatePointsFromMesh(const MObject& meshObject) {
     MStatus status;
     MFnMesh mesh(meshObject, &status);
     if (!status)

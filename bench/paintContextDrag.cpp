@@ -1,0 +1,229 @@
+// One mouse drag of the interactive paint tool, end to end through the host: `viewEvent -drag`
+// on the tool context (mouse info with its ray hit, one replace stamp of about 2,000 vertices,
+// the undo capture, the mix and skin cluster write of the changed vertices), the colours of
+// the vertices that changed, and the statement's redraw (with the display shape, its geometry
+// fill). The plug-in is loaded in-process as the host loads it; the grids are made with the
+// shell's own commands.
+//
+//   drag:             the same drag on a 1,999,396- and a 19,881-vertex grid of unit spacing
+//                     (8 influences, every vertex weighted by all of them), under a camera
+//                     looking straight down at 5 pixels per unit; the brush (radius 25,
+//                     smooth falloff) moves one unit per drag. large_to_small is the time on
+//                     the large grid divided by the time on the small one.
+//   without fill:     the same ratio with the display shape's geometry fill subtracted: it
+//                     copies every vertex's position and colour into the view's buffers at
+//                     each redraw (28 bytes a vertex), measured here as a memcpy of as many
+//                     bytes (target <= 2).
+// Each stroke is pressed, dragged 40 times and released outside the timing, and the undo
+// queue is emptied between strokes.
+
+#include "core/PluginLoading.h"
+#include "core/SkinLayerManager.h"
+#include "core/paintcontext/PaintContext.h"
+
+#include <maya/MGlobal.h>
+#include <maya/MSelectionList.h>
+#include <maya/MThreadPool.h>
+
+#include "benchSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host_detail {
+// The loader's plug-in object (host runtime).
+MObject createPluginObject(const std::string& name, const std::string& path);
+} // namespace host_detail
+
+namespace {
+
+constexpr int SMALL_SIDE = 140;  // 141 x 141 vertices
+constexpr int LARGE_SIDE = 1413; // 1414 x 1414 vertices
+constexpr int JOINTS = 8;
+constexpr int DRAGS_PER_STROKE = 40;
+constexpr int PIXELS_PER_DRAG = 5;
+// Window x of the stroke's press: ground x = -20.
+constexpr int STROKE_START_X = 100;
+constexpr int STROKE_Y = 200;
+// Position and colour of a vertex in the view's buffers.
+constexpr std::size_t FILL_BYTES_PER_VERTEX = 7 * sizeof(float);
+
+using bench::now;
+
+bool run(const std::string& command) {
+    return static_cast<bool>(MGlobal::executeCommand(MString(command.c_str()), false, false));
+}
+
+std::string dragCommand(int drag) {
+    return "viewEvent -drag " + std::to_string(STROKE_START_X + PIXELS_PER_DRAG * drag) + " " +
+           std::to_string(STROKE_Y);
+}
+
+// The plug-in loaded and the paint tool on one bound grid.
+struct Scene {
+    int side = 0;
+    unsigned int vertexCount = 0;
+    int dragsInStroke = 0;
+    bool hasDisplayShape = false;
+    bool ready = false;
+
+    explicit Scene(int gridSide) : side(gridSide) {
+        const std::string w = std::to_string(side);
+        const double span = side / 2.0;
+        std::vector<std::string> commands = {
+            "file -new -force",
+            "viewCamera -eye 0 40 0 -center 0 0 0 -up 0 0 -1 -fov 90 -size 400 400",
+            "polyPlane -w " + w + " -h " + w + " -sx " + w + " -sy " + w + " -n grid",
+        };
+        std::string joints;
+        for (int k = 0; k < JOINTS; ++k) {
+            const double x = -span + (k + 0.5) * (2.0 * span / JOINTS);
+            commands.push_back("select -cl");
+            commands.push_back("joint -p " + std::to_string(x) + " 0 0 -n j" + std::to_string(k));
+            joints += " j" + std::to_string(k);
+        }
+        commands.push_back("skinCluster -tsb -mi 8 -dr 1 -n gridSkin" + joints + " grid");
+        commands.push_back("select -cl");
+        commands.push_back("vrdl2Layers -layerDataAttach gridSkin");
+        commands.push_back("vrdl2Layers -add -n base gridSkin");
+        commands.push_back("vrdl2Layers -cl 1 gridSkin");
+        commands.push_back("vrdl2Layers -pt 1 gridSkin");
+        commands.push_back("vrdl2PaintSettingsCmd -cpm 1 -bpm 0 -brr 25 -bri 0.7 -brs 1");
+        commands.push_back("setToolTo benchPaint");
+        commands.push_back("select -r grid");
+        commands.push_back("flushUndo");
+        for (const std::string& command : commands)
+            if (!run(command)) {
+                std::fprintf(stderr, "setting up the grid failed at: %s\n", command.c_str());
+                return;
+            }
+        vertexCount = static_cast<unsigned int>((side + 1) * (side + 1));
+        int exists = 0;
+        MGlobal::executeCommand("objExists Vardel2_temp_display", exists);
+        hasDisplayShape = exists != 0;
+        ready = PaintContext::currentInstance != nullptr &&
+                PaintContext::currentInstance->layerManager() != nullptr;
+    }
+
+    // One drag of the stroke, pressing a new stroke first when the last one is complete; the
+    // seconds the drag took.
+    double drag() {
+        if (dragsInStroke == DRAGS_PER_STROKE) {
+            run(dragCommand(dragsInStroke).replace(0, 15, "viewEvent -release"));
+            run("flushUndo");
+            dragsInStroke = 0;
+        }
+        if (dragsInStroke == 0)
+            run("viewEvent -press " + std::to_string(STROKE_START_X) + " " +
+                std::to_string(STROKE_Y));
+        ++dragsInStroke;
+        const std::string command = dragCommand(dragsInStroke);
+        const double start = now();
+        run(command);
+        // Without the display shape nothing asks for the colours; the display would.
+        if (!hasDisplayShape) {
+            SkinLayerManager* manager = PaintContext::currentInstance->layerManager();
+            manager->getDisplay().recalcDirtyRange(manager->getCurrentLayer());
+        }
+        return now() - start;
+    }
+
+    void endStroke() {
+        if (dragsInStroke > 0)
+            run(dragCommand(dragsInStroke).replace(0, 15, "viewEvent -release"));
+        run("flushUndo");
+        dragsInStroke = 0;
+    }
+};
+
+// The geometry fill's copy of every vertex's position and colour, as one memcpy.
+double fillCopySeconds(unsigned int vertexCount) {
+    static std::vector<char> source;
+    static std::vector<char> target;
+    const std::size_t bytes = FILL_BYTES_PER_VERTEX * vertexCount;
+    source.assign(bytes, 1);
+    target.assign(bytes, 0);
+    constexpr int REPEATS = 20;
+    const double start = now();
+    for (int r = 0; r < REPEATS; ++r) {
+        std::memcpy(target.data(), source.data(), bytes);
+        benchmark::DoNotOptimize(target.data());
+        benchmark::ClobberMemory();
+    }
+    return (now() - start) / REPEATS;
+}
+
+struct Measured {
+    double dragSeconds = 0.0;
+    double fillSeconds = 0.0;
+};
+
+std::map<int, Measured>& measured() {
+    static std::map<int, Measured> figures;
+    return figures;
+}
+
+void recordRatios() {
+    const auto small = measured().find(SMALL_SIDE);
+    const auto large = measured().find(LARGE_SIDE);
+    if (small == measured().end() || large == measured().end())
+        return;
+    bench::record("drag, 2M grid / 20K grid",
+                  large->second.dragSeconds / small->second.dragSeconds);
+    bench::record("drag without the geometry fill's copies, 2M / 20K (target <= 2)",
+                  (large->second.dragSeconds - large->second.fillSeconds) /
+                      (small->second.dragSeconds - small->second.fillSeconds));
+}
+
+void BM_Drag(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    Scene scene(side);
+    if (!scene.ready) {
+        state.SkipWithError("the paint tool could not be set up on the grid");
+        return;
+    }
+    double total = 0.0;
+    for (auto _ : state) {
+        const double seconds = scene.drag();
+        total += seconds;
+        state.SetIterationTime(seconds);
+    }
+    scene.endStroke();
+    Measured& figures = measured()[side];
+    figures.dragSeconds = total / static_cast<double>(state.iterations());
+    figures.fillSeconds = scene.hasDisplayShape ? fillCopySeconds(scene.vertexCount) : 0.0;
+    state.counters["vertices"] = scene.vertexCount;
+    state.counters["drag_us"] = figures.dragSeconds * 1e6;
+    state.counters["fill_copy_us"] = figures.fillSeconds * 1e6;
+    recordRatios();
+}
+
+BENCHMARK(BM_Drag)
+    ->Arg(SMALL_SIDE)
+    ->Arg(LARGE_SIDE)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const MObject plugin = host_detail::createPluginObject("vrdl2", "/bench/vrdl2.so");
+    if (!static_cast<bool>(PluginLoading::initialize(plugin, "bench"))) {
+        std::fprintf(stderr, "the plug-in failed to load\n");
+        return 1;
+    }
+    MGlobal::executeCommand("vrdl2PaintContext benchPaint", false, false);
+    const int result = bench::runAndSummarize(argc, argv,
+                                              "paint tool drag: mouse info, stamp, mix, colours "
+                                              "and redraw");
+    MGlobal::executeCommand("setToolTo selectSuperContext", false, false);
+    MGlobal::executeCommand("file -new -force", false, false);
+    PluginLoading::uninitialize(plugin);
+    return result;
+}
