@@ -1,5 +1,7 @@
 #include "core/paintcontext/PaintContext.h"
 
+#include "core/paintcontext/LayersDisplay.h"
+
 #include "core/SkinLayer.h"
 #include "core/SkinLayerManager.h"
 #include "core/paintcontext/PaintContextToolCommand.h"
@@ -96,6 +98,36 @@ TEST_F(PaintContextTest, TheToolFollowsTheSelection) {
     EXPECT_EQ(tool().layerManager(), sheet);
     run("select -r left");
     EXPECT_EQ(tool().layerManager(), nullptr);
+}
+
+TEST_F(PaintContextTest, DisplaySettingsReachThePaintedMeshWhileTheToolRuns) {
+    run("select -r sheet");
+    LayersDisplay& display = managerOf("sheetSkin").getDisplay();
+    EXPECT_EQ(display.vertexCount(), 25U);
+    run("vrdl2PaintSettingsCmd -wdm 2");
+    EXPECT_EQ(display.getSettings().weightsDisplayMode, 2);
+    run("setToolTo selectSuperContext");
+    run("vrdl2PaintSettingsCmd -wdm 1");
+    EXPECT_EQ(display.getSettings().weightsDisplayMode, 2);
+    run("setToolTo pctx");
+    run("vrdl2PaintSettingsCmd -wdm 0");
+}
+
+TEST_F(PaintContextTest, AStrokeCutShortByANewSelectionIsStillOneUndoStep) {
+    run("select -r sheet");
+    const std::vector<double> before = column("0");
+    run("vrdl2PaintSettingsCmd -cpm 1 -bri 0.25 -brr 0.5");
+    run("viewEvent -press 200 200");
+    run("select -cl");
+    EXPECT_FALSE(tool().getInput().isStrokeActive());
+    MString name;
+    MGlobal::executeCommand("undoInfo -q -undoName", name);
+    // The selection change ended the stroke, which then entered the undo queue.
+    EXPECT_EQ(name, MString("Vardel paint"));
+    run("viewEvent -release 200 200");
+    EXPECT_NEAR(column("0")[12], 0.25, 1e-6);
+    run("undo");
+    EXPECT_EQ(column("0"), before);
 }
 
 TEST_F(PaintContextTest, OtherPartsOfTheSameMeshGiveNewSelectionWeights) {
