@@ -1,6 +1,7 @@
 #include "PluginLoader.h"
 
 #include "../commands/UndoQueue.h"
+#include "../drawing/DrawRegistry.h"
 #include "../graph/Registry.h"
 #include "../graph/Scene.h"
 #include "../viewport/ToolContexts.h"
@@ -90,8 +91,20 @@ MStatus failure(MS::MStatusCode code, const std::string& text) {
     return MStatus(code, MString(text.c_str()));
 }
 
+host_detail::PluginImpl*& runningPlugin() {
+    static host_detail::PluginImpl* plugin = nullptr;
+    return plugin;
+}
+
 // Exceptions must not cross into the host: one that escapes an entry point fails it.
 MStatus callEntryPoint(EntryPoint entry, const MObject& object) {
+    struct Running {
+        explicit Running(const MObject& object) : previous(runningPlugin()) {
+            runningPlugin() = host_detail::ObjectAccess::as<host_detail::PluginImpl>(object);
+        }
+        ~Running() { runningPlugin() = previous; }
+        host_detail::PluginImpl* previous;
+    } running(object);
     try {
         return entry(object);
     } catch (const std::exception& error) {
@@ -116,6 +129,11 @@ std::vector<std::string> leftovers(const host_detail::PluginImpl* impl) {
     for (const host_detail::DataTypeRecord* data : registry.dataTypeRecords()) {
         if (data->plugin == impl)
             items.push_back("data type " + data->name);
+    }
+    for (const host_viewport::OverrideCreatorRecord* creator :
+         host_viewport::DrawRegistry::instance().creators()) {
+        if (creator->plugin == impl)
+            items.push_back("geometry override creator " + creator->classification);
     }
     return items;
 }
@@ -343,6 +361,10 @@ void unloadAll() {
     host_detail::Scene::instance().clear();
     for (std::size_t i = loaded().size(); i-- > 0;)
         uninitializeAndClose(i);
+}
+
+host_detail::PluginImpl* pluginInEntryPoint() {
+    return runningPlugin();
 }
 
 } // namespace host_plugins
