@@ -7,6 +7,8 @@
 #include "plugin/core/layerTestUtils.h"
 #include "plugin/core/pluginFixture.h"
 
+#include "drawing/GeometryState.h"
+
 #include <maya/MFloatPointArray.h>
 #include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
@@ -18,6 +20,7 @@
 #include <rapidjson/document.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -327,6 +330,82 @@ TEST_F(MeshDisplayDrawOverrideTest, TheTopologyIsReadAgainOnlyAfterSwitchingMana
     const Rows colors = rowsOf(fresh["streams"]["color"]);
     ASSERT_EQ(colors.size(), 6U);
     EXPECT_EQ(colors[5], (std::vector<double>{0, 0, 0, 1}));
+}
+
+// The override driven by hand against the host's geometry, to see which index buffers a fill
+// makes.
+struct DirectFill {
+    explicit DirectFill(const char* shapeName) {
+        MSelectionList list;
+        list.add(shapeName);
+        MObject node;
+        list.getDependNode(0, node);
+        list.getDagPath(0, path);
+        drawOverride.reset(MeshDisplayDrawOverride::creator(node));
+    }
+    void redraw() {
+        drawOverride->updateDG();
+        drawOverride->updateRenderItems(path, *items);
+        host_viewport::GeometryAccess::fill(geometry, [this](MHWRender::MGeometry& data) {
+            drawOverride->populateGeometry(host_viewport::GeometryAccess::hostRequirements(),
+                                           *items, data);
+        });
+    }
+    // The index buffer each item is drawn with.
+    std::vector<const void*> indexBuffers() const {
+        std::vector<const void*> buffers;
+        for (int i = 0; i < items->length(); ++i)
+            buffers.push_back(
+                host_viewport::GeometryAccess::state(*items->itemAt(i)).indices.get());
+        return buffers;
+    }
+
+    MDagPath path;
+    std::unique_ptr<MHWRender::MPxGeometryOverride> drawOverride;
+    host_viewport::GeometryState geometry;
+    host_viewport::RenderItemListState itemState;
+    std::unique_ptr<MHWRender::MRenderItemList> items =
+        host_viewport::GeometryAccess::makeList(itemState);
+};
+
+TEST_F(MeshDisplayDrawOverrideTest, IndexBuffersAreMadeOnlyForNewItemsOrAChangedTopology) {
+    DirectFill fill("displayShape");
+    fill.redraw();
+    const std::vector<const void*> first = fill.indexBuffers();
+    ASSERT_EQ(first.size(), 2U);
+    EXPECT_NE(first[0], nullptr);
+    EXPECT_NE(first[1], nullptr);
+
+    // Moved vertices and new colours: the same index buffers.
+    ASSERT_EQ(MFnMesh(nodeNamed("planeShape")).setPoint(0, MPoint(-1, 1, 1)), MS::kSuccess);
+    manager.getDisplay().markAll();
+    fill.redraw();
+    EXPECT_EQ(fill.indexBuffers(), first);
+    EXPECT_EQ(host_viewport::GeometryAccess::state(*fill.items->itemAt(0)).indices->data.count,
+              topologyOf("planeShape").edges.size());
+
+    // The selected part replaces them, once per selection.
+    showSelectedOnly({1, 0, 0, 0});
+    fill.redraw();
+    const std::vector<const void*> selected = fill.indexBuffers();
+    EXPECT_NE(selected[0], first[0]);
+    EXPECT_NE(selected[1], first[1]);
+    fill.redraw();
+    EXPECT_EQ(fill.indexBuffers(), selected);
+    showSelectedOnly({0, 1, 0, 0});
+    fill.redraw();
+    EXPECT_NE(fill.indexBuffers(), selected);
+
+    // A re-read topology replaces them.
+    LayersDisplay::Settings settings = manager.getDisplay().getSettings();
+    settings.showSelectedVertsOnly = false;
+    manager.getDisplay().setSettings(settings);
+    fill.redraw();
+    const std::vector<const void*> whole = fill.indexBuffers();
+    MeshCache::current().layerManagerChanged();
+    ASSERT_EQ(MFnMesh(nodeNamed("planeShape")).setPoint(0, MPoint(-1, 0, 1)), MS::kSuccess);
+    fill.redraw();
+    EXPECT_NE(fill.indexBuffers(), whole);
 }
 
 TEST_F(MeshDisplayDrawOverrideTest, DrawsTheToolsHelpOverTheView) {

@@ -4,10 +4,13 @@
 
 #include "plugin/core/pluginFixture.h"
 
+#include "drawing/GeometryDrawDirty.h"
+
 #include <maya/MDGContext.h>
 #include <maya/MEvaluationNode.h>
 #include <maya/MFnAttribute.h>
 #include <maya/MFnDependencyNode.h>
+#include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
 #include <maya/MPlug.h>
 #include <maya/MSelectionList.h>
@@ -79,6 +82,25 @@ TEST_F(MeshDisplayNodeTest, ComputingTheOutputFillsTheMeshCacheFromTheInput) {
     EXPECT_TRUE(MeshCache::current().isTopologyValid());
     EXPECT_EQ(MeshCache::current().getTopology().triangles.size(), 4U * 3U);
     EXPECT_EQ(MeshCache::current().getTopology().edges.size(), 7U * 2U);
+}
+
+TEST_F(MeshDisplayNodeTest, AChangedInputAsksTheRendererToDrawTheGeometryAgain) {
+    run("polyPlane -w 2 -h 2 -sx 1 -sy 1 -n plane");
+    run("connectAttr planeShape.outMesh displayShape.referenceMesh");
+    MPlug(node, MeshDisplayNode::fakeOutput).asInt();
+    host_viewport::GeometryDrawDirty& requests = host_viewport::GeometryDrawDirty::instance();
+    requests.clear();
+    // Nothing changed: nothing to draw again.
+    MPlug(node, MeshDisplayNode::fakeOutput).asInt();
+    EXPECT_EQ(requests.count(), 0U);
+
+    ASSERT_EQ(MFnMesh(nodeNamed("planeShape")).setPoint(1, MPoint(1, 1, 1)), MS::kSuccess);
+    MPlug(node, MeshDisplayNode::fakeOutput).asInt();
+    ASSERT_EQ(requests.count(), 1U);
+    EXPECT_TRUE(requests.latest().back().topologyChanged);
+    EXPECT_FALSE(requests.latest().back().object.expired());
+    EXPECT_EQ(MeshCache::current().getPositions()[4], 1.0F);
+    requests.clear();
 }
 
 TEST_F(MeshDisplayNodeTest, AFailedInputReadIsReportedWithItsPlaceAndTheHostsText) {
