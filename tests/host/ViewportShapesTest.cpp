@@ -299,6 +299,17 @@ TEST_F(ViewportShapes, OpeningASceneDeletesTheOverridesOfTheSceneItReplaces) {
     EXPECT_EQ(host_viewport::ShapeOverrides::instance().size(), 0U);
 }
 
+TEST_F(ViewportShapes, TheLastRedrawStillDescribesAShapeDeletedSince) {
+    makeShape("t1", "s1");
+    redraw();
+    const std::string before = shapesJson();
+    ASSERT_TRUE(run("delete s1; flushUndo"));
+    EXPECT_EQ(overridesDeleted(), 1);
+    // The record shares the deleted geometry's buffers.
+    EXPECT_EQ(shapesJson(), before);
+    EXPECT_NE(before.find("\"position\": [[-1, -1, 0]"), std::string::npos);
+}
+
 TEST_F(ViewportShapes, UndoingTheCreationDeletesTheOverride) {
     ASSERT_TRUE(run("createNode transform -n t1"));
     ASSERT_TRUE(run("createNode testDisplayShape -n s1 -p t1"));
