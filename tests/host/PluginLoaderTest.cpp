@@ -3,6 +3,7 @@
 #include "commands/UndoQueue.h"
 #include "drawing/DrawRegistry.h"
 #include "drawing/ShapeOverrides.h"
+#include "graph/Display.h"
 #include "graph/Registry.h"
 #include "graph/Scene.h"
 #include "viewport/Viewport.h"
@@ -89,6 +90,28 @@ TEST_F(PluginLoaderTest, UnloadingThePlugInOfADrawnShapeDeletesItsOverrideFirst)
     // The redraw after the plug-in went draws no shape of it (nor calls into it).
     ASSERT_TRUE(run("refresh"));
     EXPECT_TRUE(host_viewport::Viewport::instance().lastRedraw().shapes.empty());
+}
+
+TEST_F(PluginLoaderTest, OverrideCreatorsAPlugInLeavesAreRemovedBeforeItCloses) {
+    std::string name;
+    ASSERT_TRUE(host_plugins::loadPlugin(kTestPlugin, name));
+    host_viewport::DrawRegistry& registry = host_viewport::DrawRegistry::instance();
+    host_viewport::OverrideCreatorRecord left = *registry.find("drawdb/geometry/testPluginShape");
+    left.classification = "drawdb/geometry/forgotten";
+    ASSERT_TRUE(registry.add(left));
+    std::vector<std::string> lines;
+    const host_detail::DisplaySink previous = host_detail::setDisplaySink(
+        [&lines](host_detail::DisplayKind kind, const std::string& text) {
+            lines.push_back(host_detail::displayLine(kind, text));
+        });
+    const MStatus status = host_plugins::unloadPlugin("testPlugin", false);
+    host_detail::setDisplaySink(previous);
+    EXPECT_TRUE(status) << status.errorString().asChar();
+    EXPECT_FALSE(host_plugins::isLoaded("testPlugin"));
+    EXPECT_TRUE(registry.creators().empty());
+    EXPECT_EQ(lines, std::vector<std::string>{"// Warning: plug-in testPlugin left the geometry "
+                                              "override of drawdb/geometry/forgotten registered; "
+                                              "it is removed //"});
 }
 
 TEST_F(PluginLoaderTest, UnloadingThePlugInOfTheCurrentContextSelectsTheBuiltinOneFirst) {

@@ -285,6 +285,31 @@ TEST_F(ViewportShapes, DeletingTheShapeDeletesItsOverrideAndUndoBringsANewOne) {
     EXPECT_EQ(host_viewport::ShapeOverrides::instance().size(), 0U);
 }
 
+TEST_F(ViewportShapes, OpeningASceneDeletesTheOverridesOfTheSceneItReplaces) {
+    const fs::path file =
+        fs::temp_directory_path() / ("vrdl2_shapes_open_" + std::to_string(::getpid()) + ".ma");
+    ASSERT_TRUE(
+        run("createNode transform -n other; file -rename \"" + file.string() + "\"; file -save"));
+    makeShape("t1", "s1");
+    redraw();
+    ASSERT_TRUE(run("file -open -f \"" + file.string() + "\""));
+    fs::remove(file);
+    EXPECT_EQ(overridesDeleted(), 1);
+    EXPECT_TRUE(redraw().shapes.empty());
+    EXPECT_EQ(host_viewport::ShapeOverrides::instance().size(), 0U);
+}
+
+TEST_F(ViewportShapes, TheLastRedrawStillDescribesAShapeDeletedSince) {
+    makeShape("t1", "s1");
+    redraw();
+    const std::string before = shapesJson();
+    ASSERT_TRUE(run("delete s1; flushUndo"));
+    EXPECT_EQ(overridesDeleted(), 1);
+    // The record shares the deleted geometry's buffers.
+    EXPECT_EQ(shapesJson(), before);
+    EXPECT_NE(before.find("\"position\": [[-1, -1, 0]"), std::string::npos);
+}
+
 TEST_F(ViewportShapes, UndoingTheCreationDeletesTheOverride) {
     ASSERT_TRUE(run("createNode transform -n t1"));
     ASSERT_TRUE(run("createNode testDisplayShape -n s1 -p t1"));

@@ -121,7 +121,7 @@ public:
     void cleanUp() override {}
 };
 
-MHWRender::MPxGeometryOverride* makeShapeOverride(const MObject& shape) {
+[[maybe_unused]] MHWRender::MPxGeometryOverride* makeShapeOverride(const MObject& shape) {
     return new TestShapeOverride(shape);
 }
 
