@@ -71,6 +71,13 @@ protected:
         MGlobal::executeCommand("viewCamera -q -eye", values);
         return values.length() == 3 ? MPoint(values[0], values[1], values[2]) : MPoint();
     }
+    static MPoint shown(int vertex) {
+        MDoubleArray values;
+        MGlobal::executeCommand(
+            MString(("pointPosition -w sheet.vtx[" + std::to_string(vertex) + "]").c_str()),
+            values);
+        return values.length() == 3 ? MPoint(values[0], values[1], values[2]) : MPoint();
+    }
     static double centerOfInterest() {
         double value = 0.0;
         MGlobal::executeCommand("getAttr perspShape.centerOfInterest", value);
@@ -301,16 +308,18 @@ TEST_F(PaintContextTest, FocusingOnAMaskLooksAtItsPaintedVertices) {
     run("vrdl2Layers -e -id 1 -pt mask -w \"" + zeros + "\" sheetSkin");
     run("vrdl2Hotkey -pvf true");
     EXPECT_NEAR(eye().x, 0.0, 1e-9);
-    // Vertices 0 (-2, 0, 2) and 6 (-1, 0, 1).
+    // Vertices 0 and 6 as the skin shows them: the mask lets the layer, the only one, give
+    // them only part of their weight, which draws them towards the origin.
     std::string values = "1,0,0,0,0,0,0.5";
     for (int v = 7; v < 25; ++v)
         values += ",0";
     run("vrdl2Layers -e -id 1 -pt mask -w \"" + values + "\" sheetSkin");
+    const MPoint expected = (shown(0) + shown(6)) * 0.5;
     run("vrdl2Hotkey -pvf true");
     const MPoint moved = eye();
-    EXPECT_NEAR(moved.x, -1.5, 1e-6);
+    EXPECT_NEAR(moved.x, expected.x, 1e-6);
     EXPECT_NEAR(moved.y, 10.0, 1e-6);
-    EXPECT_NEAR(moved.z, 1.5, 1e-6);
+    EXPECT_NEAR(moved.z, expected.z, 1e-6);
     EXPECT_NEAR(centerOfInterest(), 10.0, 1e-6);
 }
 
