@@ -167,7 +167,7 @@ bool MeshRayQuery::Impl::buildScene() {
     }
     // Conservative box tests: rounding never drops a box the ray touches.
     rtcSetSceneFlags(scene, RTC_SCENE_FLAG_ROBUST);
-    rtcSetSceneBuildQuality(scene, RTC_BUILD_QUALITY_MEDIUM);
+    rtcSetSceneBuildQuality(scene, RTC_BUILD_QUALITY_LOW);
     RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_USER);
     rtcSetGeometryUserPrimitiveCount(geometry, static_cast<unsigned int>(mesh.triangleCount));
     rtcSetGeometryUserData(geometry, &mesh);
