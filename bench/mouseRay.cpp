@@ -5,7 +5,9 @@
 //                 vertices) and over a 200 x 100 grid (20,000 vertices) of the same size, the
 //                 ray query already built. Through the hierarchy the cost grows with the log of
 //                 the mesh size: the figure is big-grid time / small-grid time (at most 1.5 is
-//                 the aim). The hierarchy's build time for the big grid is shown in ms.
+//                 the aim). The hierarchy's build time for the big grid is shown in ms, and
+//                 the time to refit it to moved vertices (a deformed mesh), and the linear
+//                 scan that answers the first move after every change of the positions.
 //   cache update: updatePointsFromInputData on the big grid, positions only (the topology
 //                 read), with the positions unchanged (compared) and changed (compared and
 //                 copied); bound: memcpy of the same 24 MB; the figure is memcpy time / update
@@ -188,6 +190,8 @@ double mousePassSeconds(const MObject& shape, int& hits) {
             positions.push_back(p);
         }
     }
+    // The first move scans the new mesh linearly, the second builds the hierarchy.
+    calcMouseInfo(positions[0], settings, everything);
     calcMouseInfo(positions[0], settings, everything);
     Best best;
     for (int run = 0; run < 50; ++run) {
@@ -213,6 +217,25 @@ void BM_MouseHit(benchmark::State& state) {
     const double ratio = big / small;
     state.counters["hits_big"] = bigHits;
     state.counters["hits_small"] = smallHits;
+    // What a move over a mesh deformed since the last move costs: the linear scan.
+    const MeshCache& cache = MeshCache::current();
+    scene().feedFrom(scene().big);
+    MeshCache::current().layerManagerChanged();
+    scene().update();
+    const VectorMath::Ray down{VectorMath::vector(0.5F, 100.0F, 0.25F),
+                               VectorMath::vector(0.0F, -200.0F, 0.0F)};
+    Best scan;
+    for (int run = 0; run < 10; ++run) {
+        float u = 0.0F;
+        float v = 0.0F;
+        const double start = bench::now();
+        benchmark::DoNotOptimize(VectorMath::closestIntersection(
+            down, cache.getPositions().data(), cache.getTopology().triangles.data(),
+            cache.getTopology().triangles.size() / 3, u, v, {}));
+        scan.add(bench::now() - start);
+    }
+    state.counters["linear_scan_ms"] = scan.seconds * 1e3;
+    bench::record("mouse hit on a deforming 2M mesh, linear scan (ms)", scan.seconds * 1e3);
     state.counters["big_us_per_move"] = big / 64 * 1e6;
     state.counters["small_us_per_move"] = small / 64 * 1e6;
     bench::record("mouse hit, 2M / 20K vertices: time ratio", ratio);
@@ -234,8 +257,17 @@ void BM_QueryBuild(benchmark::State& state) {
         build.add(seconds);
         state.SetIterationTime(seconds);
     }
+    // A deformed mesh: the same hierarchy, its boxes refitted to the moved vertices.
+    Best refit;
+    for (int run = 0; run < 3; ++run) {
+        const double start = bench::now();
+        query.refit();
+        refit.add(bench::now() - start);
+    }
     state.counters["build_ms"] = build.seconds * 1e3;
+    state.counters["refit_ms"] = refit.seconds * 1e3;
     bench::record("ray query build, 2M vertices (ms)", build.seconds * 1e3);
+    bench::record("ray query refit, 2M vertices (ms)", refit.seconds * 1e3);
 }
 
 double memcpySeconds(std::size_t floats) {

@@ -180,6 +180,29 @@ Mesh grid(int columns, int rows, float spacing, float height = 0.0F) {
     return mesh;
 }
 
+TEST(MeshRayQueryTest, ARefitFollowsVerticesMovedInPlace) {
+    for (unsigned int seed = 60; seed < 70; ++seed) {
+        std::mt19937 random(seed);
+        Mesh mesh = randomSoup(random, 600, 5.0F);
+        MeshRayQuery query;
+        built(query, mesh, 20.0F);
+        // Every vertex moved, some far: boxes built for the old places would miss the new
+        // ones.
+        for (float& coordinate : mesh.positions)
+            coordinate = coordinate * uniform(random, 0.5F, 1.5F) + uniform(random, -2.0F, 2.0F);
+        query.refit(20.0F);
+        int hits = 0;
+        for (int r = 0; r < 200; ++r) {
+            const vector origin = randomPoint(random, 15.0F);
+            const vector target = pointOn(mesh, random() % mesh.triangleCount(), random);
+            const Ray ray{origin, target - origin};
+            ASSERT_TRUE(query.covers(ray));
+            expectSame(mesh, query, ray, {}, &hits);
+        }
+        EXPECT_GT(hits, 150);
+    }
+}
+
 TEST(MeshRayQueryTest, RaysThroughSharedEdgesAndCornersPickTheSameOfTheTiedTriangles) {
     struct Case {
         const char* name;
@@ -387,6 +410,12 @@ TEST(MeshRayQueryTest, OriginsBeyondTheReachTakeTheLinearScanAndAWiderBuildCover
     EXPECT_FALSE(query.covers(far));
     EXPECT_GE(expectSame(mesh, query, far).triangle, 0);
     built(query, mesh, 2.0e5F);
+    EXPECT_TRUE(query.covers(far));
+    EXPECT_GE(expectSame(mesh, query, far).triangle, 0);
+    // A refit can widen the reach too.
+    built(query, mesh);
+    query.refit(2.0e5F);
+    EXPECT_EQ(query.originReach(), 2.0e5F);
     EXPECT_TRUE(query.covers(far));
     EXPECT_GE(expectSame(mesh, query, far).triangle, 0);
     // A ray that is not finite is never given to the hierarchy.

@@ -70,6 +70,19 @@ EventPosition at(int x, int y) {
     return position;
 }
 
+// The first call on a new or moved mesh scans it linearly, the next ones ask the hierarchy:
+// both give the same.
+MouseInfo twice(EventPosition mouse, const PaintModeSettings& settings,
+                const SelectionWeight& selection) {
+    const MouseInfo first = calcMouseInfo(mouse, settings, selection);
+    const MouseInfo second = calcMouseInfo(mouse, settings, selection);
+    EXPECT_EQ(first.hit, second.hit);
+    EXPECT_TRUE(std::equal(first.triangle, first.triangle + 3, second.triangle));
+    EXPECT_EQ(std::memcmp(&first.u, &second.u, sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(&first.v, &second.v, sizeof(float)), 0);
+    return second;
+}
+
 class MouseInfoTest : public layers_test::MeshCacheFeederTest {
 protected:
     void SetUp() override {
@@ -220,7 +233,7 @@ TEST_F(MouseInfoTest, OnlyTrianglesWithASelectedVertexCanBeHit) {
             selection.weights.set(v, v < 121 ? c.upper : c.lower);
         if (c.upperCorner >= 0.0F)
             selection.weights.set(73, c.upperCorner);
-        const MouseInfo info = calcMouseInfo(mouse, settings, selection);
+        const MouseInfo info = twice(mouse, settings, selection);
         if (std::isnan(c.expectedY)) {
             EXPECT_FALSE(info.hit);
             continue;
@@ -239,7 +252,7 @@ TEST_F(MouseInfoTest, OnlyTrianglesWithASelectedVertexCanBeHit) {
 TEST_F(MouseInfoTest, TheHitFollowsTheMeshWhenItMovesOrChanges) {
     paintOn(layers_test::gridPlane(10, 10, 10.0, 10.0));
     const EventPosition mouse = at(240, 160); // ground point (2, 2)
-    const MouseInfo before = calcMouseInfo(mouse, settings, everything);
+    const MouseInfo before = twice(mouse, settings, everything);
     ASSERT_TRUE(before.hit);
     EXPECT_NEAR(before.hitPoint.y, 0.0F, 1e-5F);
 
@@ -251,7 +264,7 @@ TEST_F(MouseInfoTest, TheHitFollowsTheMeshWhenItMovesOrChanges) {
         points[i].y += 3.0;
     ASSERT_EQ(mesh.setPoints(points), MS::kSuccess);
     ASSERT_EQ(update(), MS::kSuccess);
-    const MouseInfo raised = calcMouseInfo(mouse, settings, everything);
+    const MouseInfo raised = twice(mouse, settings, everything);
     ASSERT_TRUE(raised.hit);
     expectNear(raised.hitPoint, vector(1.4F, 3.0F, 1.4F), 1e-4F);
 
@@ -262,14 +275,14 @@ TEST_F(MouseInfoTest, TheHitFollowsTheMeshWhenItMovesOrChanges) {
         std::swap(flipped.connects[4 * f + 1], flipped.connects[4 * f + 3]);
     MeshCache::current().layerManagerChanged();
     paintOn(flipped);
-    const MouseInfo other = calcMouseInfo(mouse, settings, everything);
+    const MouseInfo other = twice(mouse, settings, everything);
     ASSERT_TRUE(other.hit);
     expectNear(other.hitPoint, vector(2.2F, -1.0F, 2.2F), 1e-4F);
     expectNear(other.normal, vector(0, -1, 0), 1e-6F);
 
     // The cache emptied: nothing to hit.
     MeshCache::current().clear();
-    EXPECT_FALSE(calcMouseInfo(mouse, settings, everything).hit);
+    EXPECT_FALSE(twice(mouse, settings, everything).hit);
 }
 
 } // namespace
