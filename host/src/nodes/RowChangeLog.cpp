@@ -5,8 +5,9 @@
 namespace host_detail {
 
 void RowChangeLog::note(unsigned int row, std::size_t rowCount) {
-    // Writers touch a row through several calls in a row (values, then bits).
-    if (!rows.empty() && rows.back() == row)
+    // Writers touch a row through several calls in a row (values, then bits); once a reader
+    // has taken its time, the row is noted again for it.
+    if (!rows.empty() && rows.back() == row && now() - 1 >= readAt)
         return;
     if (rows.size() >= std::max(kMinKept, rowCount / 2)) {
         noteEverything();

@@ -103,7 +103,7 @@ std::shared_ptr<MeshGeometry> SkinOutputBuffers::deform(SkinDeformInputs next,
         ++generation;
     }
     const std::size_t limit = inputs.geometry->vertexCount() / 4;
-    const std::uint64_t now = weights.changes().now();
+    const std::uint64_t now = weights.changes().readerTime();
     Buffer* result = nullptr;
     Buffer* newest = newestOfCurrentInputs(weights, limit);
     if (newest != nullptr && newest->serial == now) {
