@@ -400,6 +400,31 @@ TEST_F(SkinIncrementalTest, OnlyWeightEditsOfFewRowsAvoidTheFullDeformation) {
     }
 }
 
+TEST_F(SkinIncrementalTest, SteadyEditsAlternateBetweenTwoBuffersThatTheShapeShares) {
+    std::mt19937 random(5);
+    setRows({1}, random);
+    expectMatchesScratch("settling");
+    std::vector<const MeshGeometry*> seen;
+    std::vector<const float*> raw;
+    for (int round = 0; round < 6; ++round) {
+        setRows({round + 2}, random);
+        expectMatchesScratch("round " + std::to_string(round));
+        EXPECT_EQ(lastSkinEvaluation(skinNode()), SkinEvaluation::kRows) << round;
+        // The shape reads the very geometry the skin cluster made, single precision included.
+        const MeshGeometry* output = &meshDataOf(outputPlug().asMObject())->read();
+        const MObject shown = MPlug(node("gridShape"), MeshAttributes::outMesh).asMObject();
+        EXPECT_EQ(&meshDataOf(shown)->read(), output) << round;
+        EXPECT_EQ(MFnMesh(node("gridShape")).getRawPoints(), output->rawPoints()) << round;
+        seen.push_back(output);
+        raw.push_back(output->rawPoints());
+    }
+    for (std::size_t k = 2; k < seen.size(); ++k) {
+        EXPECT_EQ(seen[k], seen[k - 2]) << k;
+        EXPECT_EQ(raw[k], raw[k - 2]) << k;
+        EXPECT_NE(seen[k], seen[k - 1]) << k;
+    }
+}
+
 TEST_F(SkinIncrementalTest, ValuesHandedOutEarlierKeepTheirPositions) {
     // A copy held by the caller, and the shape's own value once disconnected.
     const MObject held = outputPlug().asMObject();
