@@ -107,6 +107,17 @@ TEST_F(PaintContextTest, TheToolFollowsTheSelection) {
     EXPECT_EQ(tool().layerManager(), nullptr);
 }
 
+TEST_F(PaintContextTest, SwitchingStraightToAnotherMeshGivesThePickerItsInfluences) {
+    buildArm();
+    run("select -r sheet");
+    EXPECT_EQ(tool().getInfluencePicker().getInfluences().size(), 2U);
+    run("select -r arm");
+    EXPECT_EQ(tool().layerManager(), &managerOf("armSkin"));
+    EXPECT_EQ(tool().getInfluencePicker().getInfluences().size(), 3U);
+    run("select -cl");
+    EXPECT_TRUE(tool().getInfluencePicker().getInfluences().empty());
+}
+
 TEST_F(PaintContextTest, DisplaySettingsReachThePaintedMeshWhileTheToolRuns) {
     run("select -r sheet");
     LayersDisplay& display = managerOf("sheetSkin").getDisplay();
