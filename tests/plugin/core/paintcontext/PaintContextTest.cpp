@@ -334,6 +334,12 @@ TEST_F(PaintContextTest, FocusingOnAMaskLooksAtItsPaintedVertices) {
     EXPECT_NEAR(centerOfInterest(), 10.0, 1e-6);
 }
 
+TEST(DrawInfluencesTest, AnInfluenceWithoutADagPathIsNamedByItsStoredName) {
+    SkinClusterInfo::Influence influence;
+    influence.name = "disconnected";
+    EXPECT_EQ(DrawInfluences::influenceName(influence), MString("disconnected"));
+}
+
 TEST(PaintContextToolCommandTest, ACommandWithoutALayerIsNotUndoable) {
     PaintContextToolCommand command;
     EXPECT_FALSE(command.isUndoable());
