@@ -155,7 +155,7 @@ MObject MDataHandle::asMesh() const {
     return data != nullptr && data->hasFn(MFn::kMeshData) ? *data : MObject();
 }
 
-// Mesh data carries no transform in this host.
+// Mesh data here carries no transform of its own: the mesh as it is.
 MObject MDataHandle::asMeshTransformed() const {
     return asMesh();
 }
