@@ -41,10 +41,6 @@ float largestCoordinate(const vector& v) {
     return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
 }
 
-} // namespace
-
-namespace {
-
 // The arrays the hierarchy was built over, as its callbacks read them.
 struct TriangleMesh {
     const float* positions = nullptr;
@@ -178,7 +174,7 @@ bool MeshRayQuery::Impl::buildScene() {
     rtcSetGeometryBoundsFunction(geometry, triangleBounds, &mesh);
     rtcSetGeometryIntersectFunction(geometry, intersectTriangle);
     rtcSetGeometryOccludedFunction(geometry, occludedTriangle);
-    // Moved vertices only refit the boxes of the hierarchy (see refit).
+    // Moved vertices keep the hierarchy and refit its boxes (see refit).
     rtcSetGeometryBuildQuality(geometry, RTC_BUILD_QUALITY_REFIT);
     rtcCommitGeometry(geometry);
     geometryId = rtcAttachGeometry(scene, geometry);
