@@ -155,6 +155,11 @@ MObject MDataHandle::asMesh() const {
     return data != nullptr && data->hasFn(MFn::kMeshData) ? *data : MObject();
 }
 
+// Mesh data carries no transform in this host.
+MObject MDataHandle::asMeshTransformed() const {
+    return asMesh();
+}
+
 MPxData* MDataHandle::asPluginData() {
     const MObject* data = dataObject(state.get());
     auto* plugin = data != nullptr ? ObjectAccess::as<host_detail::PluginDataImpl>(*data) : nullptr;

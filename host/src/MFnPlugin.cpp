@@ -185,9 +185,13 @@ MStatus MFnPlugin::registerNode(const MString& typeName, const MTypeId& typeId,
 
 MStatus MFnPlugin::registerShape(const MString& typeName, const MTypeId& typeId,
                                  MCreatorFunction creatorFunction, MInitializeFunction initFunction,
-                                 MCreatorFunction, const MString* classification) {
-    return registerNode(typeName, typeId, creatorFunction, initFunction, MPxNode::kSurfaceShape,
-                        classification);
+                                 MCreatorFunction uiCreatorFunction,
+                                 const MString* classification) {
+    const MStatus status = registerNode(typeName, typeId, creatorFunction, initFunction,
+                                        MPxNode::kSurfaceShape, classification);
+    if (status)
+        Registry::instance().findNodeType(typeId)->uiCreator = uiCreatorFunction;
+    return status;
 }
 
 MStatus MFnPlugin::deregisterNode(const MTypeId& typeId) {

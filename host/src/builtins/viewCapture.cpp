@@ -1,10 +1,13 @@
 // viewCapture -o FILE.png: a software picture of the view. It redraws first, then hands the
-// rasterizer the drawable meshes of the scene (flat grey, depth-tested) and the UI drawables
-// the redraw recorded, and writes the picture through a temporary file. Not undoable.
+// rasterizer the drawable meshes of the scene (flat grey, depth-tested), the enabled render
+// items of the shapes the redraw drew through geometry overrides (triangles in their vertex
+// colours, lines in their solid colour) and the UI drawables the redraw recorded, and writes
+// the picture through a temporary file. Not undoable.
 
 #include "BuiltinArgs.h"
 
 #include "../commands/BuiltinCommands.h"
+#include "../drawing/ShapeFrame.h"
 #include "../graph/Node.h"
 #include "../graph/Scene.h"
 #include "../render/FrameRenderer.h"
@@ -136,8 +139,10 @@ MStatus describeFrame(FrameDescription& frame) {
         if (node->apiType() == MFn::kMesh)
             addMesh(node->handle(), frame);
     }
-    for (const host_viewport::Drawable& drawable :
-         host_viewport::Viewport::instance().lastRedraw().drawables)
+    const host_viewport::RedrawRecord& redraw = host_viewport::Viewport::instance().lastRedraw();
+    for (const host_viewport::ShapeRecord& shape : redraw.shapes)
+        host_viewport::addShapeToFrame(shape, frame);
+    for (const host_viewport::Drawable& drawable : redraw.drawables)
         frame.drawables.push_back(uiDrawableOf(drawable));
     return MS::kSuccess;
 }

@@ -5,7 +5,10 @@
 #include "DataImpl.h"
 #include "HandleState.h"
 
+#include <maya/MDGContext.h>
 #include <maya/MDataHandle.h>
+#include <maya/MEvaluationNode.h>
+#include <maya/MPxSurfaceShape.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -182,6 +185,18 @@ bool dirtyComputed(const Node& node, const PlugPath& path, unsigned int& id) {
     return false;
 }
 
+// A plug-in shape hears, in the normal context, that it is about to be evaluated after one of
+// its inputs changed: once before the first compute since the change (not during the dirty
+// propagation itself, which must not run plug-in code). What it answers does not stop the
+// compute.
+void tellPreEvaluation(Node& node) {
+    if (!node.preEvaluationDue)
+        return;
+    node.preEvaluationDue = false;
+    if (auto* shape = dynamic_cast<MPxSurfaceShape*>(node.behaviour.get()))
+        shape->preEvaluation(MDGContext::fsNormal, MEvaluationNode(node.handle()));
+}
+
 } // namespace
 
 MStatus evaluate(Node& node, const PlugPath& path, Value& out) {
@@ -239,6 +254,7 @@ MStatus evaluate(Node& node, const PlugPath& path, Value& out) {
 
 MStatus runCompute(Node& node, const PlugPath& path, unsigned int dirtyId) {
     MPlug plug(node.handle(), path);
+    tellPreEvaluation(node);
     MDataBlock block = NodeAccess::block(node);
     MStatus status = node.behaviour->compute(plug, block);
     if (status == MS::kUnknownParameter)
@@ -304,6 +320,8 @@ void valueChanged(Node& start, const Attribute& changed) {
         const Item item = work.back();
         work.pop_back();
         Node& node = *item.node;
+        if (node.type.pluginKind == MPxNode::kSurfaceShape)
+            node.preEvaluationDue = true;
         const std::vector<unsigned int>& affected = node.type.affectedBy(item.id);
         // The changed attribute itself, then what it affects.
         for (std::size_t k = 0; k <= affected.size(); ++k) {

@@ -95,6 +95,10 @@ public:
     Node* parent = nullptr;
     std::vector<Node*> children;
 
+    // A plug-in shape is told (MPxSurfaceShape::preEvaluation) before the first compute after
+    // a change reached it.
+    bool preEvaluationDue = false;
+
     bool existWithoutInConnections = true;
     bool existWithoutOutConnections = true;
 

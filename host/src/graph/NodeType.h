@@ -43,6 +43,9 @@ public:
     MPxNode::Type pluginKind = MPxNode::kDependNode;
     PluginImpl* plugin = nullptr;
     std::string classification;
+    // A plug-in shape's selection interface (MPxSurfaceShapeUI), kept for views that select by
+    // clicking; this host's view does not.
+    void* (*uiCreator)() = nullptr;
     Creator creator;               // null: a plain MPxNode
     StorageFactory storageFactory; // null, or returning null: the default Value tree
 

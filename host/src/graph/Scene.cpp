@@ -5,6 +5,7 @@
 #include "Graph.h"
 #include "Registry.h"
 
+#include "../drawing/ShapeOverrides.h"
 #include "../viewport/DefaultCameraNodes.h"
 #include "../viewport/SelectionEvents.h"
 
@@ -41,6 +42,8 @@ std::shared_ptr<Node> makeWorld() {
 Scene::Scene() : worldNode(makeWorld()) {}
 
 void Scene::swapContents(Contents& other) {
+    // Overrides draw nodes of the scene: none survives its nodes being set aside.
+    host_viewport::ShapeOverrides::instance().forgetAll();
     const bool fresh = other.world == nullptr;
     if (fresh)
         other.world = makeWorld();
@@ -183,6 +186,7 @@ void Scene::remove(Node& node) {
     if (!node.inScene || &node == worldNode.get())
         return;
     forgetName(node.name);
+    host_viewport::ShapeOverrides::instance().forget(node);
     if (node.parent != nullptr) {
         auto& siblings = node.parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &node), siblings.end());
@@ -290,6 +294,7 @@ MStatus Scene::reparent(Node& node, Node* parent, std::size_t position) {
 }
 
 void Scene::clear() {
+    host_viewport::ShapeOverrides::instance().forgetAll();
     // Connections are dropped without evaluating anything: every node goes.
     for (const auto& node : order) {
         node->incoming.clear();

@@ -1,11 +1,13 @@
 #include "PluginLoader.h"
 
 #include "../commands/UndoQueue.h"
+#include "../drawing/DrawRegistry.h"
 #include "../graph/Registry.h"
 #include "../graph/Scene.h"
 #include "../viewport/ToolContexts.h"
 
 #include <maya/MDGModifier.h>
+#include <maya/MGlobal.h>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -90,8 +92,20 @@ MStatus failure(MS::MStatusCode code, const std::string& text) {
     return MStatus(code, MString(text.c_str()));
 }
 
+host_detail::PluginImpl*& runningPlugin() {
+    static host_detail::PluginImpl* plugin = nullptr;
+    return plugin;
+}
+
 // Exceptions must not cross into the host: one that escapes an entry point fails it.
 MStatus callEntryPoint(EntryPoint entry, const MObject& object) {
+    struct Running {
+        explicit Running(const MObject& object) : previous(runningPlugin()) {
+            runningPlugin() = host_detail::ObjectAccess::as<host_detail::PluginImpl>(object);
+        }
+        ~Running() { runningPlugin() = previous; }
+        host_detail::PluginImpl* previous;
+    } running(object);
     try {
         return entry(object);
     } catch (const std::exception& error) {
@@ -167,6 +181,13 @@ MStatus uninitializeAndClose(std::size_t position) {
     if (!status)
         return failure(status.statusCode(), "uninitializePlugin of " + plugin.name +
                                                 " failed: " + status.errorString().asChar());
+    // Overrides run the plug-in's code: creators it left registered go (with the overrides
+    // they made) before the library closes.
+    for (const std::string& classification :
+         host_viewport::DrawRegistry::instance().removeCreatorsOf(implOf(plugin)))
+        MGlobal::displayWarning(MString("plug-in ") + plugin.name.c_str() +
+                                " left the geometry override of " + classification.c_str() +
+                                " registered; it is removed");
     const std::vector<std::string> remaining = leftovers(implOf(plugin));
     if (!remaining.empty())
         return failure(MS::kFailure,
@@ -343,6 +364,10 @@ void unloadAll() {
     host_detail::Scene::instance().clear();
     for (std::size_t i = loaded().size(); i-- > 0;)
         uninitializeAndClose(i);
+}
+
+host_detail::PluginImpl* pluginInEntryPoint() {
+    return runningPlugin();
 }
 
 } // namespace host_plugins

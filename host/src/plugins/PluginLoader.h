@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace host_detail {
+class PluginImpl;
+}
+
 namespace host_plugins {
 
 struct PluginInfo {
@@ -65,5 +69,9 @@ std::vector<std::string> loadedPlugins();
 
 // Empties the scene and unloads every plug-in, newest first; for the end of a session.
 void unloadAll();
+
+// The plug-in whose initializePlugin or uninitializePlugin is running, or null: registrations
+// that get no plug-in object (draw overrides) are charged to it.
+host_detail::PluginImpl* pluginInEntryPoint();
 
 } // namespace host_plugins

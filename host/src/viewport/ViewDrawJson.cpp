@@ -2,8 +2,11 @@
 
 #include "../script/output.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace host_viewport {
 
@@ -131,15 +134,149 @@ std::string drawableJson(const Drawable& drawable) {
            "}";
 }
 
+// Appends the number without making a string of it: streams of large meshes write millions.
+void appendNumber(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    char buffer[32];
+    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value);
+    out.append(buffer, result.ptr);
+}
+
+const char* primitiveName(MHWRender::MGeometry::Primitive primitive) {
+    using MHWRender::MGeometry;
+    switch (primitive) {
+    case MGeometry::kPoints:
+        return "points";
+    case MGeometry::kLines:
+        return "lines";
+    case MGeometry::kLineStrip:
+        return "lineStrip";
+    case MGeometry::kTriangles:
+        return "triangles";
+    case MGeometry::kTriangleStrip:
+        return "triangleStrip";
+    default:
+        return "invalid";
+    }
+}
+
+const char* displayStatusName(MHWRender::MGeometryUtilities::DisplayStatus status) {
+    static const char* const names[] = {
+        "active",         "live",           "dormant",         "invisible", "hilite",
+        "template",       "activeTemplate", "activeComponent", "lead",      "intermediateObject",
+        "activeAffected", "noStatus"};
+    const auto index = static_cast<std::size_t>(status);
+    return index < sizeof(names) / sizeof(names[0]) ? names[index] : "noStatus";
+}
+
+void appendShader(std::string& out, const RenderItemRecord& item) {
+    if (!item.hasShader) {
+        out += "null";
+        return;
+    }
+    out += "{\"stock\": " + std::to_string(item.shader.stock) +
+           ", \"transparent\": " + (item.shader.transparent ? "true" : "false") +
+           ", \"parameters\": {";
+    for (std::size_t i = 0; i < item.shader.parameters.size(); ++i) {
+        const ShaderParameter& parameter = item.shader.parameters[i];
+        out += (i > 0 ? ", " : "") + quoted(parameter.name) + ": [";
+        for (std::size_t k = 0; k < parameter.values.size(); ++k) {
+            if (k > 0)
+                out += ", ";
+            appendNumber(out, parameter.values[k]);
+        }
+        out += ']';
+    }
+    out += "}}";
+}
+
+void appendIndices(std::string& out, const RenderItemRecord& item) {
+    if (!item.hasIndices) {
+        out += "null";
+        return;
+    }
+    out.reserve(out.size() + std::size_t{item.indices.count} * 9);
+    out += '[';
+    const unsigned char* bytes = item.indices.bytes();
+    for (unsigned int i = 0; bytes != nullptr && i < item.indices.count; ++i) {
+        if (i > 0)
+            out += ", ";
+        std::uint32_t index;
+        std::memcpy(&index, bytes + std::size_t{i} * sizeof(index), sizeof(index));
+        char buffer[16];
+        out.append(buffer, std::to_chars(buffer, buffer + sizeof(buffer), index).ptr);
+    }
+    out += ']';
+}
+
+void appendItem(std::string& out, const RenderItemRecord& item) {
+    out += "{\"name\": " + quoted(item.name) +
+           ", \"type\": " + std::to_string(static_cast<int>(item.type)) + ", \"primitive\": \"" +
+           primitiveName(item.primitive) + "\", \"enabled\": " + (item.enabled ? "true" : "false") +
+           ", \"drawMode\": " + std::to_string(item.drawMode) +
+           ", \"depthPriority\": " + std::to_string(item.depthPriority) + ", \"shader\": ";
+    appendShader(out, item);
+    out += ", \"indices\": ";
+    appendIndices(out, item);
+    out += '}';
+}
+
+// [[x, y, z], ...] with as many values per vertex as the stream has.
+void appendStream(std::string& out, const StreamRecord& stream) {
+    if (!stream.present) {
+        out += "null";
+        return;
+    }
+    const unsigned char* bytes = stream.data.bytes();
+    const std::size_t dimension = static_cast<std::size_t>(stream.dimension);
+    out.reserve(out.size() + std::size_t{stream.data.count} * dimension * 12);
+    out += '[';
+    for (std::size_t v = 0; v < stream.data.count; ++v) {
+        out += v > 0 ? ", [" : "[";
+        for (std::size_t k = 0; k < dimension; ++k) {
+            if (k > 0)
+                out += ", ";
+            appendNumber(out, valueAt(bytes, stream.type, v * dimension + k));
+        }
+        out += ']';
+    }
+    out += ']';
+}
+
+void appendShape(std::string& out, const ShapeRecord& shape) {
+    out += "{\"path\": " + quoted(shape.path) + ", \"type\": " + quoted(shape.typeName) +
+           ", \"displayStatus\": \"" + displayStatusName(shape.displayStatus) +
+           "\", \"renderItems\": [";
+    for (std::size_t i = 0; i < shape.items.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        appendItem(out, shape.items[i]);
+    }
+    out += "], \"streams\": {\"position\": ";
+    appendStream(out, shape.position);
+    out += ", \"color\": ";
+    appendStream(out, shape.color);
+    out += "}}";
+}
+
 } // namespace
 
 std::string redrawJson(const RedrawRecord& record) {
-    std::string out =
-        "{\"frame\": " + std::to_string(record.frame) +
-        ", \"view\": {\"width\": " + std::to_string(record.width) +
-        ", \"height\": " + std::to_string(record.height) +
-        ", \"camera\": " + quoted(record.camera) + "}, \"context\": " + quoted(record.context) +
-        ", \"cursor\": " + quoted(record.cursor) + ", \"shapes\": [], \"drawables\": [";
+    std::string out = "{\"frame\": " + std::to_string(record.frame) +
+                      ", \"view\": {\"width\": " + std::to_string(record.width) +
+                      ", \"height\": " + std::to_string(record.height) +
+                      ", \"camera\": " + quoted(record.camera) +
+                      "}, \"context\": " + quoted(record.context) +
+                      ", \"cursor\": " + quoted(record.cursor) + ", \"shapes\": [";
+    for (std::size_t i = 0; i < record.shapes.size(); ++i) {
+        if (i > 0)
+            out += ", ";
+        appendShape(out, record.shapes[i]);
+    }
+    out += "], \"drawables\": [";
     for (std::size_t i = 0; i < record.drawables.size(); ++i)
         out += (i > 0 ? ", " : "") + drawableJson(record.drawables[i]);
     return out + "]}";

@@ -5,6 +5,8 @@
 
 #include "DrawRecording.h"
 
+#include "../drawing/ShapeRecord.h"
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ struct RedrawRecord {
     std::string camera;
     std::string context;
     std::string cursor;
+    // Shapes drawn through geometry overrides, in DAG order.
+    std::vector<ShapeRecord> shapes;
     std::vector<Drawable> drawables;
 };
 
@@ -46,8 +50,11 @@ private:
     bool redrawing = false;
 };
 
-// Where shapes draw in a redraw, before the current context's feedback: geometry overrides
-// add their render items and drawables here. Until shapes have overrides it draws nothing.
+// Where shapes draw in a redraw, before the current context's feedback: every drawable shape
+// whose node type's draw classification has a geometry override creator, in DAG order. Its
+// override (kept across redraws) updates from the graph, updates its render items, fills its
+// geometry when a required stream is dirty or an item was added, and adds its UI drawables;
+// the record gets the shape's items and streams.
 void drawShapes(RedrawRecord& record);
 
 } // namespace host_viewport

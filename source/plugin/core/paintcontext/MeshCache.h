@@ -28,6 +28,9 @@ public:
     // triangles and edges when the topology is invalid. Fails when the handle holds no mesh;
     // the cache then keeps what it had.
     MStatus updatePointsFromInputData(MDataHandle& meshData);
+    // The same from a mesh shape or mesh data (the paint tool reads its mesh this way while it
+    // has no display shape).
+    MStatus updatePointsFromMesh(const MObject& mesh);
     // A new layer manager is painted: read the topology again at the next update.
     void layerManagerChanged();
     // Forgets everything (the plug-in is unloaded, or the painted mesh is gone).

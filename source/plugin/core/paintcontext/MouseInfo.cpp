@@ -1,0 +1,198 @@
+#include "core/paintcontext/MouseInfo.h"
+
+#include "core/SelectionWeight.h"
+#include "core/paintcontext/MeshCache.h"
+#include "core/paintcontext/MeshRayQuery.h"
+
+#include <maya/M3dView.h>
+#include <maya/MPoint.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using VectorMath::vector;
+
+namespace {
+
+// The selection weight a triangle's vertex needs for the brush to start on the triangle.
+constexpr float kSelectedWeight = 0.001F;
+
+// A window coordinate moved by a pixel count, kept within the event's 16-bit range.
+short shifted(std::int16_t coordinate, std::int16_t by) {
+    const int moved = int(coordinate) + int(by);
+    return static_cast<short>(std::clamp(moved, int(std::numeric_limits<short>::min()),
+                                         int(std::numeric_limits<short>::max())));
+}
+
+// The settings' screen radius as the frustum takes it: truncated toward zero, then to 16 bits.
+std::int16_t pixelRadius(double radius) {
+    if (!std::isfinite(radius))
+        return 0;
+    const double limit = double(std::numeric_limits<std::int32_t>::max());
+    const auto truncated = static_cast<std::int32_t>(std::clamp(std::trunc(radius), -limit, limit));
+    return static_cast<std::int16_t>(truncated);
+}
+
+// The hierarchy over the mesh cache's triangles: built again when the cache's topology changed,
+// refitted when only its positions did (or a ray comes from farther away than it was built
+// for), so that mouse moves over an unchanged mesh cost a walk down the hierarchy.
+//
+// A build or refit costs many linear scans, and a mesh deformed at every redraw (painting a
+// posed skin) changes its positions before every mouse move. So positions seen for the first
+// time are scanned linearly, and the hierarchy follows them only when they are asked about a
+// second time unchanged: a deforming mesh costs one scan per move, a still one O(log n) from
+// its second move on.
+class CachedRayQuery {
+public:
+    // The query to ask, or null: scan linearly this time.
+    const MeshRayQuery* forCache(const MeshCache& cache, const VectorMath::Ray& ray) {
+        const MeshTopology& topology = cache.getTopology();
+        const Key key{cache.positionsVersion(),    cache.topologyVersion(),
+                      cache.getPositions().data(), topology.triangles.data(),
+                      cache.getPositions().size(), topology.triangles.size()};
+        const bool sameMesh = query.isBuilt() && key.sameArrays(built);
+        const bool moved = sameMesh && key.positionsVersion != built.positionsVersion;
+        const float needed = originReachOf(ray);
+        const bool tooFar = sameMesh && needed > query.originReach();
+        if (sameMesh && !moved && !tooFar)
+            return &query;
+        if ((!sameMesh || moved) && !(key == seen)) {
+            seen = key;
+            return nullptr;
+        }
+        built = key;
+        // Twice as far as this ray when it comes from beyond the reach, so that moving the
+        // view back and forth does not refit at every move.
+        const float reach = std::max(sameMesh ? query.originReach() : 0.0F, 2.0F * needed);
+        if (sameMesh) {
+            // Moved vertices (a deformed mesh) or a farther view: the same hierarchy, new boxes.
+            query.refit(reach);
+            return &query;
+        }
+        query.build(cache.getPositions().data(), cache.vertexCount(), topology.triangles.data(),
+                    topology.triangles.size() / 3, reach);
+        return &query;
+    }
+
+    // The mesh is gone: its hierarchy too.
+    void release() {
+        query.clear();
+        built = Key();
+        seen = Key();
+    }
+
+private:
+    struct Key {
+        std::uint64_t positionsVersion = 0;
+        std::uint64_t topologyVersion = 0;
+        const float* positions = nullptr;
+        const std::uint32_t* triangles = nullptr;
+        std::size_t positionCount = 0;
+        std::size_t triangleIndexCount = 0;
+        bool operator==(const Key& o) const {
+            return sameArrays(o) && positionsVersion == o.positionsVersion;
+        }
+        // The same arrays and triangles; the positions in them may have changed.
+        bool sameArrays(const Key& o) const {
+            return topologyVersion == o.topologyVersion && positions == o.positions &&
+                   triangles == o.triangles && positionCount == o.positionCount &&
+                   triangleIndexCount == o.triangleIndexCount;
+        }
+    };
+
+    // The largest coordinate of the ray's origin; 0 for one that is not finite (it is never
+    // given to the hierarchy).
+    static float originReachOf(const VectorMath::Ray& ray) {
+        const vector& o = ray.origin;
+        if (!std::isfinite(o.x) || !std::isfinite(o.y) || !std::isfinite(o.z))
+            return 0.0F;
+        return std::max({std::fabs(o.x), std::fabs(o.y), std::fabs(o.z)});
+    }
+
+    MeshRayQuery query;
+    Key built;
+    // The mesh as last seen while not built for.
+    Key seen;
+};
+
+CachedRayQuery& mouseRayQuery() {
+    static CachedRayQuery query;
+    return query;
+}
+
+VectorMath::TriangleFilter selectedTriangles(const SelectionWeight& selection,
+                                             const std::uint32_t* triangles) {
+    if (selection.allVerts())
+        return {};
+    return [&selection, triangles](std::size_t triangle) {
+        const std::uint32_t* corners = triangles + 3 * triangle;
+        const std::uint64_t weightCount = selection.weights.size;
+        for (int k = 0; k < 3; ++k) {
+            // Weights read for another mesh than the one painted select nothing beyond them.
+            if (corners[k] < weightCount && selection.vertWeight(corners[k]) > kSelectedWeight)
+                return true;
+        }
+        return false;
+    };
+}
+
+} // namespace
+
+VectorMath::ConicalFrustum MouseInfo::calcFrustum(std::int16_t radius) const {
+    const M3dView view = M3dView::active3dView();
+    MPoint nearPoint;
+    MPoint farPoint;
+    MPoint nearRim;
+    MPoint farRim;
+    view.viewToWorld(position.x, position.y, nearPoint, farPoint);
+    view.viewToWorld(shifted(position.x, radius), position.y, nearRim, farRim);
+
+    VectorMath::ConicalFrustum result;
+    result.nearPoint = vector(nearPoint);
+    result.nearToFar = vector(farPoint - nearPoint);
+    result.nearRadius = static_cast<float>((nearPoint - nearRim).length());
+    result.farRadius = static_cast<float>((farPoint - farRim).length());
+    return result;
+}
+
+MouseInfo calcMouseInfo(EventPosition position, const PaintModeSettings& settings,
+                        const SelectionWeight& selection) {
+    MouseInfo info;
+    info.position = position;
+    info.frustum = info.calcFrustum(pixelRadius(settings.brushRadiusScreen));
+
+    CachedRayQuery& cached = mouseRayQuery();
+    const MeshCache& cache = MeshCache::current();
+    if (!cache.hasPositions()) {
+        cached.release();
+        return info;
+    }
+
+    const VectorMath::Ray ray{info.frustum.nearPoint, info.frustum.nearToFar};
+    const std::vector<float>& positions = cache.getPositions();
+    const std::uint32_t* triangles = cache.getTopology().triangles.data();
+    float u = 0.0F;
+    float v = 0.0F;
+    const VectorMath::TriangleFilter filter = selectedTriangles(selection, triangles);
+    const MeshRayQuery* query = cached.forCache(cache, ray);
+    const std::int64_t hit =
+        query != nullptr ? query->closestIntersection(ray, u, v, filter)
+                         : VectorMath::closestIntersection(ray, positions.data(), triangles,
+                                                           cache.getTopology().triangles.size() / 3,
+                                                           u, v, filter);
+    info.hit = hit >= 0;
+    if (!info.hit)
+        return info;
+
+    const std::uint32_t* corners = triangles + 3 * hit;
+    std::copy(corners, corners + 3, info.triangle);
+    info.u = u;
+    info.v = v;
+    const vector a = vector::fromArray(positions.data(), corners[0]);
+    const vector b = vector::fromArray(positions.data(), corners[1]);
+    const vector c = vector::fromArray(positions.data(), corners[2]);
+    info.hitPoint = VectorMath::uvBlend(a, b, c, u, v);
+    info.normal = VectorMath::normal(a, b, c).normalized();
+    return info;
+}
