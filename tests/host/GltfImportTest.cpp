@@ -431,8 +431,8 @@ TEST_F(GltfImport, EveryTestModelImportsOrFailsCleanly) {
         messages.clear();
         const std::string path = root + "/" + model;
         if (import(path)) {
-            EXPECT_TRUE(!sceneNodes().empty() ||
-                        shown("// Warning: file: " + path + ": the file holds nothing to import //"))
+            EXPECT_TRUE(!sceneNodes().empty() || shown("// Warning: file: " + path +
+                                                       ": the file holds nothing to import //"))
                 << ::testing::PrintToString(lines());
         } else {
             EXPECT_TRUE(sceneNodes().empty());
