@@ -151,7 +151,38 @@ void collectWeights(const MObject& skinCluster, const std::vector<unsigned int>&
     }
 }
 
-MStatus collectMesh(const MObject& skinCluster, const MObject& shape, ImportedMesh& mesh) {
+// Per vertex, the UV of its first corner (glTF keeps one per vertex); a warning counts the
+// vertices whose corners have other UVs as well (seams).
+void vertexUVsOf(const host_detail::MeshUVs& uvs, ImportedMesh& mesh,
+                 std::vector<std::string>& warnings) {
+    const std::size_t vertexCount = mesh.vertexCount();
+    mesh.vertexU.assign(vertexCount, 0.0f);
+    mesh.vertexV.assign(vertexCount, 0.0f);
+    std::vector<char> seen(vertexCount, 0);
+    std::size_t split = 0;
+    for (std::size_t c = 0; c < mesh.polygonVertices.size(); ++c) {
+        const std::size_t v = std::size_t(mesh.polygonVertices[c]);
+        const int uv = uvs.faceVertexUVs[c];
+        const bool valid = uv >= 0 && std::size_t(uv) < uvs.u.size();
+        const float u = valid ? uvs.u[std::size_t(uv)] : 0.0f;
+        const float w = valid ? uvs.v[std::size_t(uv)] : 0.0f;
+        if (seen[v] == 0) {
+            seen[v] = 1;
+            mesh.vertexU[v] = u;
+            mesh.vertexV[v] = w;
+        } else if (seen[v] == 1 && (mesh.vertexU[v] != u || mesh.vertexV[v] != w)) {
+            seen[v] = 2;
+            ++split;
+        }
+    }
+    if (split > 0)
+        warnings.push_back(mesh.name + ": " + std::to_string(split) +
+                           " vertices have several UVs; each keeps the UV of its first polygon "
+                           "corner");
+}
+
+MStatus collectMesh(const MObject& skinCluster, const MObject& shape, ImportedMesh& mesh,
+                    std::vector<std::string>& warnings) {
     const MObject geometry = inputGeometry(skinCluster);
     const host_detail::MeshDataImpl* data = host_detail::meshDataOf(geometry);
     if (data == nullptr || data->read().topologyOrNull() == nullptr)
@@ -163,17 +194,8 @@ MStatus collectMesh(const MObject& skinCluster, const MObject& shape, ImportedMe
     mesh.polygonCounts = topology.polygonCounts();
     mesh.polygonVertices = topology.polygonConnects();
     const host_detail::MeshUVs* uvs = read.uvsOrNull();
-    if (uvs != nullptr && uvs->assigned()) {
-        const std::size_t corners = mesh.polygonVertices.size();
-        mesh.cornerU.resize(corners);
-        mesh.cornerV.resize(corners);
-        for (std::size_t i = 0; i < corners; ++i) {
-            const int uv = uvs->faceVertexUVs[i];
-            const bool valid = uv >= 0 && std::size_t(uv) < uvs->u.size();
-            mesh.cornerU[i] = valid ? uvs->u[std::size_t(uv)] : 0.0f;
-            mesh.cornerV[i] = valid ? uvs->v[std::size_t(uv)] : 0.0f;
-        }
-    }
+    if (uvs != nullptr && uvs->assigned())
+        vertexUVsOf(*uvs, mesh, warnings);
     return MS::kSuccess;
 }
 
@@ -256,7 +278,7 @@ MStatus collectSkinnedAsset(const std::vector<MObject>& skinClusters, ImportedAs
         meshNode.name = nameOf(isTransform(transform) ? transform : shapes[s]);
         out.nodes.push_back(meshNode);
         ImportedMesh mesh;
-        MStatus status = collectMesh(skinClusters[s], shapes[s], mesh);
+        MStatus status = collectMesh(skinClusters[s], shapes[s], mesh, out.warnings);
         if (!status)
             return status;
         mesh.node = int(out.nodes.size() - 1);
