@@ -418,9 +418,12 @@ bool gltfModelOf(const ImportedAsset& asset, const ExportOptions& options, tinyg
         tinygltf::Accessor& positions = model.accessors[std::size_t(s.positions)];
         std::thread weights([&] { fillWeights(s, plan, options, bin, progress); });
         std::thread triangles([&] { fillTriangles(s, plan, bin); });
-        fillPositions(s, plan, bin, positions);
+        std::thread uvs;
         if (s.uvs >= 0)
-            fillUVs(s, plan, bin);
+            uvs = std::thread([&] { fillUVs(s, plan, bin); });
+        fillPositions(s, plan, bin, positions);
+        if (uvs.joinable())
+            uvs.join();
         triangles.join();
         weights.join();
     }
