@@ -142,6 +142,22 @@ TEST_F(GltfImport, MeshesSharingASkinShareItsJoints) {
     EXPECT_EQ(results("listConnections skinCluster1.matrix[1]"), std::vector<std::string>{"bone1"});
 }
 
+TEST_F(GltfImport, ASkinnedMeshBelowAJointGoesToTheTopLevel) {
+    tinygltf::Model model = gridModel({3, 3, 3, 2});
+    model.scenes[0].nodes = {1};
+    model.nodes[2].children.push_back(0); // the mesh node below bone1
+    ASSERT_TRUE(saveModel(model, file("below.glb"), true));
+    ASSERT_TRUE(import(file("below.glb")));
+    EXPECT_TRUE(shown("// Result: bone0 grid //")) << ::testing::PrintToString(lines());
+    EXPECT_EQ(MFnDependencyNode(MFnDagNode(node("grid")).parent(0)).name().str(), "world");
+    // Moving the root moves every skinned point once (the weights sum to 1), not twice.
+    const std::vector<MPoint> before = points("gridShape");
+    ASSERT_TRUE(run("setAttr bone0.translateX 2"));
+    const std::vector<MPoint> after = points("gridShape");
+    for (std::size_t v = 0; v < before.size(); ++v)
+        EXPECT_NEAR(after[v].x - before[v].x, 2.0, 1e-6) << v;
+}
+
 TEST_F(GltfImport, NamesAreMadeValidAndUnique) {
     struct Case {
         const char* file;

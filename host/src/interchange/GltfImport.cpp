@@ -243,6 +243,10 @@ bool convertNodes(Conversion& c) {
             imported.name = c.model.meshes[std::size_t(node.mesh)].name;
         const int parent = parents[std::size_t(n)];
         imported.parent = parent < 0 ? -1 : c.assetIndex[std::size_t(parent)];
+        // A skinned mesh is placed by its joints alone: below a node that moves it would move
+        // twice, so it goes to the top level.
+        if (node.mesh >= 0 && node.skin >= 0)
+            imported.parent = -1;
         imported.isJoint = isJoint[std::size_t(n)] != 0;
         const Matrix16* parentWorld =
             imported.parent < 0 ? nullptr
