@@ -649,11 +649,28 @@ bool convertMeshes(Conversion& c) {
 
 } // namespace
 
+// Extensions a file may require without changing what is read here: the rest (compressed
+// geometry above all) would leave the accessors meaning something else.
+bool requiredExtensionsRead(const tinygltf::Model& model, std::string& error) {
+    for (const std::string& extension : model.extensionsRequired) {
+        const bool harmless =
+            extension == "KHR_mesh_quantization" || extension == "KHR_lights_punctual" ||
+            extension.rfind("KHR_materials_", 0) == 0 || extension.rfind("KHR_texture_", 0) == 0 ||
+            extension.rfind("EXT_texture_", 0) == 0;
+        if (!harmless) {
+            error = "the file requires the extension " + extension + ", which is not read";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool gltfModelToAsset(const tinygltf::Model& model, ImportedAsset& asset, std::string& error) {
     asset = ImportedAsset();
     Conversion c{model, asset, error, {}, {}, {}};
     // What is not checked here (consistency of the whole) the builder checks.
-    return readInverseBinds(c) && convertNodes(c) && convertMeshes(c);
+    return requiredExtensionsRead(model, error) && readInverseBinds(c) && convertNodes(c) &&
+           convertMeshes(c);
 }
 
 MStatus readGltfAsset(const std::string& path, ImportedAsset& asset, std::string& error) {
