@@ -207,6 +207,21 @@ TEST_F(GltfImport, MalformedFilesChangeNothing) {
         withModel("hugeCount.gltf",
                   [](tinygltf::Model& m) { m.accessors[0].count = size_t(1) << 62; }),
         "POSITION of primitive 0 of mesh 0: the accessor's");
+    cases.emplace_back(withModel("unindexed.glb",
+                                 [](tinygltf::Model& m) {
+                                     m.meshes[0].primitives[0].indices = -1;
+                                     m.accessors[0].count = size_t(1) << 40;
+                                 }),
+                       "POSITION of primitive 0 of mesh 0: the accessor's");
+    cases.emplace_back(withModel("unindexedNoData.glb",
+                                 [](tinygltf::Model& m) {
+                                     m.meshes[0].primitives[0].indices = -1;
+                                     m.meshes[0].primitives[0].mode = TINYGLTF_MODE_TRIANGLE_FAN;
+                                     m.accessors[0].bufferView = -1;
+                                     m.accessors[0].count = size_t(1) << 40;
+                                 }),
+                       "POSITION of primitive 0 of mesh 0: too many elements in an accessor "
+                       "without data");
     cases.emplace_back(
         withModel(
             "index.glb",

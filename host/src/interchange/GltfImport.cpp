@@ -547,10 +547,15 @@ bool convertMesh(Conversion& c, std::size_t gltfNode, MeshBuild& build, std::siz
                 return false;
             continue;
         }
-        // New vertices: their polygons are read meanwhile, against the count the POSITION
-        // accessor gives (the polygons are dropped if the vertices turn out unreadable).
+        // New vertices: their polygons are read meanwhile, against the count of the POSITION
+        // accessor (the polygons are dropped if the vertices turn out unreadable).
+        // The count is the checked one: it sizes the polygons of a primitive without indices.
+        AccessorReader checked;
+        if (!checked.open(c.model, source.position, TINYGLTF_TYPE_VEC3, kPositionKinds,
+                          "POSITION of " + which, c.error))
+            return false;
         const std::size_t base = build.mesh.vertexCount();
-        const std::size_t count = accessorCount(c.model, source.position);
+        const std::size_t count = checked.count();
         std::string polygonError;
         bool polygonsRead = false;
         std::thread polygons([&] {
