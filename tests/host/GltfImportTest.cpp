@@ -13,6 +13,7 @@
 #include <maya/MDagPath.h>
 #include <maya/MFnDagNode.h>
 #include <maya/MFnMatrixData.h>
+#include <maya/MFnMesh.h>
 #include <maya/MPlug.h>
 
 #include "commands/UndoQueue.h"
@@ -107,6 +108,19 @@ TEST_F(GltfImport, GridArrivesWithItsVerticesHierarchyBindAndWeights) {
         }
         EXPECT_EQ(results("polyEvaluate -f grid")[0],
                   std::to_string(2 * (c.spec.columns - 1) * (c.spec.rows - 1)));
+        // One UV per vertex (column / columns, row / rows in the file), v flipped.
+        MFnMesh mesh(node("gridShape"));
+        ASSERT_EQ(mesh.numUVs(), int(vertexCount));
+        for (int uv = 0; uv < mesh.numUVs(); ++uv) {
+            float u = 0, v = 0;
+            ASSERT_TRUE(mesh.getUV(uv, u, v));
+            EXPECT_EQ(u, float(unsigned(uv) % c.spec.columns) / float(c.spec.columns)) << uv;
+            EXPECT_EQ(v, 1.0f - float(unsigned(uv) / c.spec.columns) / float(c.spec.rows)) << uv;
+        }
+        float u = 0, v = 0;
+        ASSERT_TRUE(mesh.getPolygonUV(0, 2, u, v)); // the first triangle's third corner
+        EXPECT_EQ(u, float(1) / float(c.spec.columns));
+        EXPECT_EQ(v, 1.0f - float(1) / float(c.spec.rows));
     }
 }
 
