@@ -1,0 +1,86 @@
+#include "readAssimpAsset.h"
+
+#include "ImportFormats.h"
+#include "checkAssimpScene.h"
+#include "convertAssimpScene.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/config.h>
+#include <assimp/scene.h>
+
+#include <fstream>
+
+namespace host_interchange {
+
+namespace {
+
+void configure(Assimp::Importer& importer) {
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+}
+
+// The library's messages may span lines; the error display takes one.
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+    }
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text.empty() ? std::string("the file cannot be read") : text;
+}
+
+MStatus convert(const Assimp::Importer& importer, const aiScene* scene, ImportedAsset& asset,
+                std::string& error) {
+    if (!scene) {
+        error = oneLine(importer.GetErrorString());
+        return MS::kFailure;
+    }
+    error = checkAssimpScene(scene);
+    if (!error.empty())
+        return MS::kFailure;
+    if (!convertAssimpScene(*scene, asset, error))
+        return MS::kFailure;
+    return MS::kSuccess;
+}
+
+} // namespace
+
+MStatus readAssimpAsset(const std::string& path, ImportedAsset& asset, std::string& error) {
+    if (!std::ifstream(path, std::ios::binary)) {
+        error = "the file cannot be opened";
+        return MS::kFailure;
+    }
+    Assimp::Importer importer;
+    configure(importer);
+    const aiScene* scene = importer.ReadFile(path, 0);
+    return convert(importer, scene, asset, error);
+}
+
+MStatus readAssimpAssetFromMemory(const void* data, std::size_t size,
+                                  const std::string& extensionHint, ImportedAsset& asset,
+                                  std::string& error) {
+    Assimp::Importer importer;
+    configure(importer);
+    const aiScene* scene = importer.ReadFileFromMemory(data, size, 0, extensionHint.c_str());
+    return convert(importer, scene, asset, error);
+}
+
+namespace {
+
+// The formats `file -import` names; glTF has a reader of its own.
+ImportFormats::Installer fbx({"FBX", {".fbx"}, readAssimpAsset});
+ImportFormats::Installer collada({"Collada", {".dae"}, readAssimpAsset});
+ImportFormats::Installer directX({"DirectX", {".x"}, readAssimpAsset});
+ImportFormats::Installer md5({"MD5", {".md5mesh"}, readAssimpAsset});
+ImportFormats::Installer smd({"SMD", {".smd"}, readAssimpAsset});
+ImportFormats::Installer others(
+    {"assimp",
+     {".obj", ".3ds", ".ase", ".ms3d", ".b3d", ".ply",     ".stl",  ".off", ".ac",  ".lwo", ".lws",
+      ".md2", ".md3", ".mdl", ".bvh",  ".csm", ".irrmesh", ".ogex", ".3mf", ".q3o", ".q3s", ".cob",
+      ".nff", ".xgl", ".zgl", ".m3d",  ".iqm", ".dxf",     ".x3d",  ".amf", ".vta", ".mdc", ".hmp"},
+     readAssimpAsset});
+
+} // namespace
+
+} // namespace host_interchange

@@ -1,0 +1,132 @@
+#include "weldCorners.h"
+
+#include <cstring>
+
+namespace host_interchange {
+
+namespace {
+
+constexpr std::uint32_t kEmpty = 0xffffffffu;
+
+// The bits of a float with -0 read as 0, so that equal numbers hash alike.
+inline std::uint32_t bitsOf(float value) {
+    const float positiveZero = value + 0.0f; // -0 + 0 is +0; every other value is unchanged
+    std::uint32_t bits;
+    std::memcpy(&bits, &positiveZero, sizeof bits);
+    return bits;
+}
+
+inline std::uint64_t mix(std::uint64_t h, std::uint64_t value) {
+    h ^= value * 0x9e3779b97f4a7c15ull;
+    return (h ^ (h >> 29)) * 0xbf58476d1ce4e5b9ull;
+}
+
+inline std::uint64_t hashCorner(const CornerSet& corners, std::size_t c) {
+    const float* p = corners.positions + 3 * c;
+    std::uint64_t h = mix(0, bitsOf(p[0]) | std::uint64_t(bitsOf(p[1])) << 32);
+    h = mix(h, bitsOf(p[2]));
+    if (corners.weightOffsets) {
+        for (std::uint32_t e = corners.weightOffsets[c]; e < corners.weightOffsets[c + 1]; ++e)
+            h = mix(h, corners.influences[e] | std::uint64_t(bitsOf(corners.weights[e])) << 32);
+    }
+    return h ^ (h >> 32);
+}
+
+inline bool sameCorner(const CornerSet& corners, std::size_t a, std::size_t b) {
+    const float* p = corners.positions + 3 * a;
+    const float* q = corners.positions + 3 * b;
+    if (p[0] != q[0] || p[1] != q[1] || p[2] != q[2])
+        return false;
+    if (!corners.weightOffsets)
+        return true;
+    const std::uint32_t aBegin = corners.weightOffsets[a], aEnd = corners.weightOffsets[a + 1];
+    const std::uint32_t bBegin = corners.weightOffsets[b], bEnd = corners.weightOffsets[b + 1];
+    if (aEnd - aBegin != bEnd - bBegin)
+        return false;
+    for (std::uint32_t i = 0; i < aEnd - aBegin; ++i) {
+        if (corners.influences[aBegin + i] != corners.influences[bBegin + i] ||
+            corners.weights[aBegin + i] != corners.weights[bBegin + i])
+            return false;
+    }
+    return true;
+}
+
+// A slot holds a vertex and the low bits of its hash (which also pick the slot), so that
+// probing compares corners only on a likely match and growing needs no rehashing of corners.
+struct Slot {
+    std::uint32_t hash;
+    std::uint32_t vertex;
+};
+
+class VertexTable {
+public:
+    explicit VertexTable(std::size_t expectedVertices) {
+        std::size_t capacity = 64;
+        while (capacity < 2 * expectedVertices)
+            capacity *= 2;
+        slots.assign(capacity, Slot{0, kEmpty});
+        mask = capacity - 1;
+    }
+
+    // The slot of the vertex equal to corner c, or the empty slot where it belongs.
+    template <typename Equal>
+    Slot& find(std::uint32_t hash, Equal&& equal) {
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots[i];
+            if (slot.vertex == kEmpty || (slot.hash == hash && equal(slot.vertex)))
+                return slot;
+        }
+    }
+
+    // Keeps the table at most half full.
+    void added(std::size_t vertexCount) {
+        if (2 * vertexCount > slots.size())
+            grow();
+    }
+
+private:
+    void grow() {
+        std::vector<Slot> old(slots.size() * 2, Slot{0, kEmpty});
+        old.swap(slots);
+        mask = slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.vertex == kEmpty)
+                continue;
+            std::size_t i = slot.hash & mask;
+            while (slots[i].vertex != kEmpty)
+                i = (i + 1) & mask;
+            slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> slots;
+    std::size_t mask = 0;
+};
+
+} // namespace
+
+CornerWeld weldCorners(const CornerSet& corners) {
+    CornerWeld weld;
+    weld.vertexOfCorner.resize(corners.count);
+    // Corner readers typically repeat each vertex for about six corners.
+    weld.firstCorner.reserve(corners.count / 4 + 1);
+    VertexTable table(corners.count / 4);
+    for (std::size_t c = 0; c < corners.count; ++c) {
+        const auto hash = static_cast<std::uint32_t>(hashCorner(corners, c));
+        Slot& slot = table.find(hash, [&](std::uint32_t vertex) {
+            return sameCorner(corners, weld.firstCorner[vertex], c);
+        });
+        if (slot.vertex != kEmpty) {
+            weld.vertexOfCorner[c] = slot.vertex;
+            continue;
+        }
+        const auto vertex = static_cast<std::uint32_t>(weld.firstCorner.size());
+        slot = Slot{hash, vertex};
+        weld.firstCorner.push_back(static_cast<std::uint32_t>(c));
+        weld.vertexOfCorner[c] = vertex;
+        table.added(weld.firstCorner.size());
+    }
+    return weld;
+}
+
+} // namespace host_interchange
