@@ -84,8 +84,9 @@ public:
             nodesByName.emplace(nameOf(nodes[n].node->mName), n);
         planMeshes();
         markJoints();
-        if (!chooseBindPoses() || !placeBones())
+        if (!chooseBindPoses())
             return false;
+        placeBones();
         placeNodes();
         keepNodes();
         emitNodes();
@@ -164,6 +165,11 @@ private:
                 plan.holder >= 0 ? nodes[plan.holder].fileWorld : MMatrix::identity;
             std::vector<MMatrix> k;
             for (const Influence& influence : plan.influences) {
+                if (influence.offset.isSingular()) {
+                    error = "bone " + influence.name + " of mesh " + meshName(plan) +
+                            " has a singular offset matrix";
+                    return false;
+                }
                 if (influence.weighted && influence.fileNode >= 0)
                     k.push_back(influence.offset * nodes[influence.fileNode].fileWorld);
             }
@@ -181,14 +187,9 @@ private:
     }
 
     // A bone's joint at bind: inverse(offset) * G, from the first mesh that names it.
-    bool placeBones() {
+    void placeBones() {
         for (MeshPlan& plan : plans) {
             for (Influence& influence : plan.influences) {
-                if (influence.offset.isSingular()) {
-                    error = "bone " + influence.name + " of mesh " + meshName(plan) +
-                            " has a singular offset matrix";
-                    return false;
-                }
                 const MMatrix world = influence.offset.inverse() * plan.bind.meshWorld;
                 if (influence.fileNode >= 0) {
                     if (!boneWorld[influence.fileNode])
@@ -203,7 +204,6 @@ private:
                 }
             }
         }
-        return true;
     }
 
     // World matrices at bind, parents first: bones where their offsets put them, nodes that hold
