@@ -16,20 +16,25 @@ inline std::uint32_t bitsOf(float value) {
     return bits;
 }
 
-inline std::uint64_t mix(std::uint64_t h, std::uint64_t value) {
-    h ^= value * 0x9e3779b97f4a7c15ull;
-    return (h ^ (h >> 29)) * 0xbf58476d1ce4e5b9ull;
-}
-
-inline std::uint64_t hashCorner(const CornerSet& corners, std::size_t c) {
+// Independent products folded together (short dependency chains), then one final mix.
+inline std::uint32_t hashCorner(const CornerSet& corners, std::size_t c) {
     const float* p = corners.positions + 3 * c;
-    std::uint64_t h = mix(0, bitsOf(p[0]) | std::uint64_t(bitsOf(p[1])) << 32);
-    h = mix(h, bitsOf(p[2]));
+    std::uint64_t h = (bitsOf(p[0]) | std::uint64_t(bitsOf(p[1])) << 32) * 0x9e3779b97f4a7c15ull;
+    h ^= std::uint64_t(bitsOf(p[2])) * 0xc2b2ae3d27d4eb4full;
     if (corners.weightOffsets) {
-        for (std::uint32_t e = corners.weightOffsets[c]; e < corners.weightOffsets[c + 1]; ++e)
-            h = mix(h, corners.influences[e] | std::uint64_t(bitsOf(corners.weights[e])) << 32);
+        // A product per entry with a multiplier of its own (so order counts), summed: the
+        // products do not wait on each other.
+        std::uint64_t w = 0, multiplier = 0xff51afd7ed558ccdull;
+        for (std::uint32_t e = corners.weightOffsets[c]; e < corners.weightOffsets[c + 1]; ++e) {
+            w += (corners.influences[e] | std::uint64_t(bitsOf(corners.weights[e])) << 32) *
+                 multiplier;
+            multiplier += 0x9e3779b97f4a7c16ull;
+        }
+        h ^= w;
     }
-    return h ^ (h >> 32);
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ull;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 inline bool sameCorner(const CornerSet& corners, std::size_t a, std::size_t b) {
@@ -78,6 +83,8 @@ public:
         }
     }
 
+    void prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots[hash & mask]); }
+
     // Keeps the table at most half full.
     void added(std::size_t vertexCount) {
         if (2 * vertexCount > slots.size())
@@ -110,20 +117,44 @@ CornerWeld weldCorners(const CornerSet& corners) {
     weld.vertexOfCorner.resize(corners.count);
     // Corner readers typically repeat each vertex for about six corners.
     weld.firstCorner.reserve(corners.count / 4 + 1);
-    VertexTable table(corners.count / 4);
-    for (std::size_t c = 0; c < corners.count; ++c) {
-        const auto hash = static_cast<std::uint32_t>(hashCorner(corners, c));
-        Slot& slot = table.find(hash, [&](std::uint32_t vertex) {
+    VertexTable table(corners.count / 6);
+    // The corners of one vertex come close together in a file (neighbouring faces), so a small
+    // table of recently seen vertices, kept in the cache, answers most corners; the large
+    // table, far larger than the caches, is asked for the rest, its slot fetched kPrefetch
+    // corners ahead while earlier corners are looked up. Hashes wait in a ring for their turn.
+    constexpr std::size_t kRecent = 4096, kPrefetch = 16;
+    std::vector<Slot> recent(kRecent, Slot{0, kEmpty});
+    auto isRecent = [&](std::uint32_t hash) { return recent[hash % kRecent].hash == hash; };
+    std::uint32_t ahead[kPrefetch];
+    for (std::size_t c = 0; c < kPrefetch && c < corners.count; ++c) {
+        ahead[c] = hashCorner(corners, c);
+        table.prefetch(ahead[c]);
+    }
+    auto same = [&](std::size_t c) {
+        return [&, c](std::uint32_t vertex) {
             return sameCorner(corners, weld.firstCorner[vertex], c);
-        });
-        if (slot.vertex != kEmpty) {
-            weld.vertexOfCorner[c] = slot.vertex;
+        };
+    };
+    for (std::size_t c = 0; c < corners.count; ++c) {
+        const std::uint32_t hash = ahead[c % kPrefetch];
+        if (c + kPrefetch < corners.count) {
+            const std::uint32_t later = hashCorner(corners, c + kPrefetch);
+            ahead[c % kPrefetch] = later;
+            if (!isRecent(later))
+                table.prefetch(later);
+        }
+        Slot& seen = recent[hash % kRecent];
+        if (seen.hash == hash && seen.vertex != kEmpty && same(c)(seen.vertex)) {
+            weld.vertexOfCorner[c] = seen.vertex;
             continue;
         }
-        const auto vertex = static_cast<std::uint32_t>(weld.firstCorner.size());
-        slot = Slot{hash, vertex};
-        weld.firstCorner.push_back(static_cast<std::uint32_t>(c));
-        weld.vertexOfCorner[c] = vertex;
+        Slot& slot = table.find(hash, same(c));
+        if (slot.vertex == kEmpty) {
+            slot = Slot{hash, static_cast<std::uint32_t>(weld.firstCorner.size())};
+            weld.firstCorner.push_back(static_cast<std::uint32_t>(c));
+        }
+        weld.vertexOfCorner[c] = slot.vertex;
+        seen = slot;
         table.added(weld.firstCorner.size());
     }
     return weld;
