@@ -79,13 +79,15 @@ struct KeptWeights {
     std::size_t mostPerVertex = 0;
 };
 
-void keepWeights(const ImportedSkin& skin, const ExportOptions& options, KeptWeights& out) {
+void keepWeights(const ImportedSkin& skin, const ExportOptions& options, ProgressReport& progress,
+                 KeptWeights& out) {
     const std::size_t vertexCount = skin.offsets.size() - 1;
     out.offsets.reserve(vertexCount + 1);
     out.influences.reserve(skin.influences.size());
     out.weights.reserve(skin.weights.size());
     std::vector<std::pair<double, std::uint32_t>> row;
     for (std::size_t v = 0; v < vertexCount; ++v) {
+        progress.update(v, vertexCount);
         row.clear();
         for (std::uint32_t e = skin.offsets[v]; e < skin.offsets[v + 1]; ++e)
             row.emplace_back(skin.weights[e], skin.influences[e]);
@@ -289,7 +291,7 @@ void addNodes(const ImportedAsset& asset, tinygltf::Model& model) {
 }
 
 bool addSkin(BufferWriter& writer, tinygltf::Model& model, const ImportedAsset& asset,
-             const ImportedSkin& skin, const ExportOptions& options,
+             const ImportedSkin& skin, const ExportOptions& options, ProgressReport& progress,
              std::vector<std::string>& warnings, std::string& error) {
     const ImportedMesh& mesh = asset.meshes[std::size_t(skin.mesh)];
     if (skin.joints.size() > 65536) {
@@ -321,7 +323,7 @@ bool addSkin(BufferWriter& writer, tinygltf::Model& model, const ImportedAsset& 
                                "polygon corner");
     }
     KeptWeights kept;
-    keepWeights(skin, options, kept);
+    keepWeights(skin, options, progress, kept);
     addWeightSets(writer, kept, skin.joints.size(), options, primitive);
     primitive.indices = addTriangles(writer, mesh);
     tinygltf::Mesh gltfMesh;
@@ -399,8 +401,7 @@ bool gltfModelOf(const ImportedAsset& asset, const ExportOptions& options, tinyg
     addNodes(asset, model);
     ProgressReport progress("glTF export");
     for (std::size_t s = 0; s < asset.skins.size(); ++s) {
-        progress.update(s, asset.skins.size());
-        if (!addSkin(writer, model, asset, asset.skins[s], options, warnings, error))
+        if (!addSkin(writer, model, asset, asset.skins[s], options, progress, warnings, error))
             return false;
     }
     if (binary.size() > std::numeric_limits<std::uint32_t>::max() - 1024) {

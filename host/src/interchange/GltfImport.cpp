@@ -151,6 +151,8 @@ struct Conversion {
     std::vector<int> assetIndex;                     // per glTF node, -1 when not imported
     std::vector<const Matrix16*> bindMatrix;         // per glTF node: its first inverse bind matrix
     std::vector<std::vector<Matrix16>> inverseBinds; // per skin
+    ProgressReport* progress = nullptr;
+    std::uint64_t verticesDone = 0, verticesInAll = 0;
 };
 
 bool readInverseBinds(Conversion& c) {
@@ -330,6 +332,7 @@ bool appendWeights(Conversion& c, MeshBuild& build, const VertexSource& source,
     }
     ImportedSkin& skin = build.skin;
     for (std::size_t v = 0; v < vertexCount; ++v) {
+        c.progress->update(++c.verticesDone, c.verticesInAll);
         const std::uint32_t rowStart = std::uint32_t(skin.influences.size());
         for (std::size_t set = 0; set < joints.size(); ++set) {
             for (std::size_t i = 4 * v; i < 4 * v + 4; ++i) {
@@ -528,6 +531,14 @@ bool startSkin(Conversion& c, const tinygltf::Node& node, MeshBuild& build) {
 bool convertMeshes(Conversion& c) {
     std::size_t skipped = 0, morphed = 0;
     ProgressReport progress("glTF import");
+    c.progress = &progress;
+    for (std::size_t n = 0; n < c.model.nodes.size(); ++n) {
+        const int mesh = c.model.nodes[n].mesh;
+        if (mesh < 0 || c.assetIndex[n] < 0 || std::size_t(mesh) >= c.model.meshes.size())
+            continue;
+        for (const tinygltf::Primitive& primitive : c.model.meshes[std::size_t(mesh)].primitives)
+            c.verticesInAll += accessorCount(c.model, attribute(primitive, "POSITION"));
+    }
     for (std::size_t n = 0; n < c.model.nodes.size(); ++n) {
         const tinygltf::Node& node = c.model.nodes[n];
         if (node.mesh < 0 || c.assetIndex[n] < 0)
@@ -536,7 +547,6 @@ bool convertMeshes(Conversion& c) {
             c.error = "node " + std::to_string(n) + " uses a mesh that does not exist";
             return false;
         }
-        progress.update(n, c.model.nodes.size());
         MeshBuild build;
         if (!startSkin(c, node, build) || !convertMesh(c, n, build, skipped))
             return false;

@@ -33,7 +33,7 @@ bool writeTemporary(const WholeFile& file, std::string& temporary, std::string& 
     name.insert(name.end(), suffix, suffix + sizeof suffix);
     const int descriptor = mkstemp(name.data());
     if (descriptor < 0) {
-        error = file.path + ": cannot create a file there: " + std::strerror(errno);
+        error = "cannot create " + file.path + ": " + std::strerror(errno);
         return false;
     }
     temporary = name.data();
@@ -46,7 +46,8 @@ bool writeTemporary(const WholeFile& file, std::string& temporary, std::string& 
     if (::close(descriptor) != 0)
         written = false;
     if (!written) {
-        error = file.path + ": cannot write: " + std::strerror(savedErrno != 0 ? savedErrno : EIO);
+        error =
+            "cannot write " + file.path + ": " + std::strerror(savedErrno != 0 ? savedErrno : EIO);
         std::remove(temporary.c_str());
         return false;
     }
@@ -68,7 +69,7 @@ bool writeWholeFiles(const std::vector<WholeFile>& files, std::string& error) {
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (std::rename(temporaries[i].c_str(), files[i].path.c_str()) != 0) {
-            error = files[i].path + ": cannot replace: " + std::strerror(errno);
+            error = "cannot replace " + files[i].path + ": " + std::strerror(errno);
             for (std::size_t j = i; j < files.size(); ++j)
                 std::remove(temporaries[j].c_str());
             return false;

@@ -282,6 +282,8 @@ MStatus buildImportedAsset(MDagModifier& modifier, const ImportedAsset& asset, B
     if (!status)
         return failed(modifier, status);
     std::vector<std::string> warnings = asset.warnings;
+    if (asset.nodes.empty())
+        warnings.push_back("the file holds nothing to import");
     status = bindSkins(modifier, asset, nodes, shapes, warnings);
     if (!status)
         return failed(modifier, status);
