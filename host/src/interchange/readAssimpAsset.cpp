@@ -8,6 +8,8 @@
 #include <assimp/config.h>
 #include <assimp/scene.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 namespace host_interchange {
@@ -47,8 +49,9 @@ MStatus convert(const Assimp::Importer& importer, const aiScene* scene, Imported
 } // namespace
 
 MStatus readAssimpAsset(const std::string& path, ImportedAsset& asset, std::string& error) {
+    // The library's own message for a missing file names no reason.
     if (!std::ifstream(path, std::ios::binary)) {
-        error = "the file cannot be opened";
+        error = std::string("cannot open: ") + std::strerror(errno);
         return MS::kFailure;
     }
     Assimp::Importer importer;
