@@ -272,3 +272,49 @@ TEST(InterchangeAssimpChecks, MalformedFilesGiveAReason) {
         EXPECT_FALSE(error.empty());
     }
 }
+
+// A zero weight weighs nothing and is left out: the corner welds with a corner that has no
+// entry for that bone, and the vertex keeps no entry for it.
+TEST(InterchangeAssimpChecks, ZeroWeightsAreLeftOut) {
+    auto scene = skinnedTriangle();
+    aiMesh& mesh = firstMesh(*scene);
+    // Six corners: the triangle twice, the second time with zero weights of a second bone.
+    aiVector3D* positions = new aiVector3D[6];
+    for (int v = 0; v < 6; ++v)
+        positions[v] = mesh.mVertices[v % 3];
+    delete[] mesh.mVertices;
+    mesh.mVertices = positions;
+    mesh.mNumVertices = 6;
+    aiFace* faces = new aiFace[2];
+    for (unsigned int f = 0; f < 2; ++f) {
+        faces[f].mNumIndices = 3;
+        faces[f].mIndices = new unsigned int[3]{3 * f, 3 * f + 1, 3 * f + 2};
+    }
+    delete[] mesh.mFaces;
+    mesh.mFaces = faces;
+    mesh.mNumFaces = 2;
+    aiBone* first = mesh.mBones[0];
+    delete[] first->mWeights;
+    first->mNumWeights = 6;
+    first->mWeights =
+        new aiVertexWeight[6]{{0, 1.0f}, {1, 0.5f}, {2, 0.25f}, {3, 1.0f}, {4, 0.5f}, {5, 0.25f}};
+    aiBone* second = new aiBone;
+    second->mName = "bone";
+    second->mOffsetMatrix.b4 = -2;
+    second->mNumWeights = 2;
+    second->mWeights = new aiVertexWeight[2]{{3, 0.0f}, {5, -0.0f}};
+    aiBone** bones = new aiBone* [2] { first, second };
+    delete[] mesh.mBones;
+    mesh.mBones = bones;
+    mesh.mNumBones = 2;
+    ASSERT_EQ(checkAssimpScene(scene.get()), "");
+
+    ImportedAsset asset;
+    std::string error;
+    ASSERT_TRUE(convertAssimpScene(*scene, asset, error)) << error;
+    ASSERT_EQ(asset.meshes.size(), 1u);
+    EXPECT_EQ(asset.meshes[0].vertexCount(), 3u);
+    EXPECT_EQ(asset.meshes[0].polygonVertices, (std::vector<int>{0, 1, 2, 0, 1, 2}));
+    EXPECT_EQ(asset.skins[0].offsets, (std::vector<std::uint32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(asset.skins[0].weights, (std::vector<double>{1.0, 0.5, 0.25}));
+}
