@@ -108,7 +108,8 @@ private:
         if (!format->read(path, asset, error))
             return failedOn(path, error.empty() ? "cannot be read" : error);
         host_interchange::BuiltAsset built;
-        const MStatus status = host_interchange::buildImportedAsset(modifier, asset, built);
+        const MStatus status =
+            host_interchange::buildImportedAsset(modifier, std::move(asset), built);
         if (!status)
             return failedOn(path, status.errorString().asChar());
         imported = true;

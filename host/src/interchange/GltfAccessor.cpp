@@ -12,6 +12,15 @@ struct ByteRange {
     std::size_t count = 0;
 };
 
+std::size_t componentsOf(const tinygltf::Accessor& accessor) {
+    return std::size_t(tinygltf::GetNumComponentsInType(std::uint32_t(accessor.type)));
+}
+
+std::size_t elementSizeOf(const tinygltf::Accessor& accessor) {
+    return componentsOf(accessor) *
+           std::size_t(tinygltf::GetComponentSizeInBytes(std::uint32_t(accessor.componentType)));
+}
+
 bool kindAllowed(int componentType, bool normalized, unsigned kinds) {
     switch (componentType) {
     case TINYGLTF_COMPONENT_TYPE_FLOAT:
@@ -149,9 +158,9 @@ bool applySparse(const tinygltf::Model& model, const tinygltf::Accessor& accesso
     return true;
 }
 
-template <typename T>
-bool read(const tinygltf::Model& model, int index, int type, unsigned kinds,
-          const std::string& what, std::vector<T>& out, std::string& error) {
+// The checked range of a dense accessor (count zeros when it has no buffer view).
+bool denseRange(const tinygltf::Model& model, int index, int type, unsigned kinds,
+                const std::string& what, ByteRange& range, std::string& error) {
     if (index < 0 || std::size_t(index) >= model.accessors.size()) {
         error = what + ": no such accessor";
         return false;
@@ -165,29 +174,37 @@ bool read(const tinygltf::Model& model, int index, int type, unsigned kinds,
         error = what + ": the accessor has a component type that is not allowed here";
         return false;
     }
-    const std::size_t components =
-        std::size_t(tinygltf::GetNumComponentsInType(std::uint32_t(type)));
-    const std::size_t elementSize =
-        components *
-        std::size_t(tinygltf::GetComponentSizeInBytes(std::uint32_t(accessor.componentType)));
-    ByteRange range;
+    range = ByteRange();
     if (accessor.bufferView < 0) {
         if (accessor.count > kMaxZeroAccessorCount) {
             error = what + ": too many elements in an accessor without data";
             return false;
         }
         range.count = accessor.count;
-    } else if (!viewRange(model, accessor.bufferView, accessor.byteOffset, accessor.count,
-                          elementSize, true, range)) {
+        return true;
+    }
+    if (!viewRange(model, accessor.bufferView, accessor.byteOffset, accessor.count,
+                   elementSizeOf(accessor), true, range)) {
         error = what + ": the accessor's " + std::to_string(accessor.count) +
                 " elements do not fit its buffer";
         return false;
     }
+    return true;
+}
+
+template <typename T>
+bool read(const tinygltf::Model& model, int index, int type, unsigned kinds,
+          const std::string& what, std::vector<T>& out, std::string& error) {
+    ByteRange range;
+    if (!denseRange(model, index, type, kinds, what, range, error))
+        return false;
+    const tinygltf::Accessor& accessor = model.accessors[std::size_t(index)];
+    const std::size_t components = componentsOf(accessor);
     out.assign(range.count * components, T(0));
     if (range.data != nullptr)
         convert(range, accessor.componentType, components, accessor.normalized, out.data());
     if (accessor.sparse.isSparse &&
-        !applySparse(model, accessor, components, elementSize, what, out, error))
+        !applySparse(model, accessor, components, elementSizeOf(accessor), what, out, error))
         return false;
     return true;
 }
@@ -207,6 +224,28 @@ bool readAccessor(const tinygltf::Model& model, int index, int type, unsigned ki
 bool readAccessor(const tinygltf::Model& model, int index, int type, unsigned kinds,
                   const std::string& what, std::vector<std::uint32_t>& out, std::string& error) {
     return read(model, index, type, kinds, what, out, error);
+}
+
+bool AccessorReader::open(const tinygltf::Model& model, int index, int type, unsigned kinds,
+                          const std::string& what, std::string& error) {
+    ByteRange range;
+    if (!denseRange(model, index, type, kinds, what, range, error))
+        return false;
+    const tinygltf::Accessor& accessor = model.accessors[std::size_t(index)];
+    components = componentsOf(accessor);
+    componentType = accessor.componentType;
+    componentSize =
+        std::size_t(tinygltf::GetComponentSizeInBytes(std::uint32_t(accessor.componentType)));
+    normalized = accessor.normalized;
+    elements = range.count;
+    data = range.data;
+    stride = range.stride;
+    dense.clear();
+    if (accessor.sparse.isSparse) {
+        data = nullptr;
+        return read(model, index, type, kinds, what, dense, error);
+    }
+    return true;
 }
 
 std::size_t accessorCount(const tinygltf::Model& model, int index) {

@@ -7,7 +7,9 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,5 +41,49 @@ bool readAccessor(const tinygltf::Model& model, int index, int type, unsigned ki
 
 // The element count of an accessor that readAccessor accepts, or 0 when the index is bad.
 std::size_t accessorCount(const tinygltf::Model& model, int index);
+
+// The same checks, then the values read one by one straight from the buffer (nothing is
+// copied; a sparse accessor is read into memory first): for the large attributes, which go
+// into the asset in one pass.
+class AccessorReader {
+public:
+    bool open(const tinygltf::Model& model, int index, int type, unsigned kinds,
+              const std::string& what, std::string& error);
+    std::size_t count() const { return elements; }
+    // Component c of element e, converted as readAccessor converts.
+    double value(std::size_t e, std::size_t c) const {
+        if (data == nullptr)
+            return dense.empty() ? 0.0 : dense[e * components + c];
+        const unsigned char* at = data + e * stride + c * componentSize;
+        switch (componentType) {
+        case TINYGLTF_COMPONENT_TYPE_FLOAT:
+            return double(load<float>(at));
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return normalized ? double(*at) / 255.0 : double(*at);
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+            return normalized ? double(load<std::uint16_t>(at)) / 65535.0
+                              : double(load<std::uint16_t>(at));
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+            return double(load<std::uint32_t>(at));
+        case TINYGLTF_COMPONENT_TYPE_BYTE:
+            return std::max(-1.0, double(load<std::int8_t>(at)) / 127.0);
+        default:
+            return std::max(-1.0, double(load<std::int16_t>(at)) / 32767.0);
+        }
+    }
+
+private:
+    template <typename T>
+    static T load(const unsigned char* at) {
+        T value;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    }
+    const unsigned char* data = nullptr; // null: all zeros, or the values in dense
+    std::vector<double> dense;
+    std::size_t elements = 0, stride = 0, components = 0, componentSize = 0;
+    int componentType = 0;
+    bool normalized = false;
+};
 
 } // namespace host_interchange

@@ -4,7 +4,10 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace host_interchange {
 
@@ -16,17 +19,17 @@ constexpr std::uint32_t kBinaryChunk = 0x004e4942; // "BIN\0"
 constexpr std::size_t kGlbHeaderSize = 12;
 constexpr std::size_t kChunkHeaderSize = 8;
 
-std::uint32_t word(const std::vector<unsigned char>& bytes, std::size_t at) {
+std::uint32_t word(const unsigned char* bytes, std::size_t at) {
     return std::uint32_t(bytes[at]) | std::uint32_t(bytes[at + 1]) << 8 |
            std::uint32_t(bytes[at + 2]) << 16 | std::uint32_t(bytes[at + 3]) << 24;
 }
 
-bool isGlb(const std::vector<unsigned char>& bytes) {
-    return bytes.size() >= 4 && word(bytes, 0) == kGlbMagic;
+bool isGlb(const unsigned char* bytes, std::size_t size) {
+    return size >= 4 && word(bytes, 0) == kGlbMagic;
 }
 
-bool checkGlb(const std::vector<unsigned char>& bytes, std::string& error) {
-    if (bytes.size() < kGlbHeaderSize + kChunkHeaderSize) {
+bool checkGlb(const unsigned char* bytes, std::size_t size, std::string& error) {
+    if (size < kGlbHeaderSize + kChunkHeaderSize) {
         error = "truncated binary glTF (no room for its header)";
         return false;
     }
@@ -35,9 +38,9 @@ bool checkGlb(const std::vector<unsigned char>& bytes, std::string& error) {
         return false;
     }
     const std::size_t length = word(bytes, 8);
-    if (length > bytes.size()) {
+    if (length > size) {
         error = "truncated binary glTF: its header gives " + std::to_string(length) +
-                " bytes, the file has " + std::to_string(bytes.size());
+                " bytes, the file has " + std::to_string(size);
         return false;
     }
     const std::size_t jsonLength = word(bytes, 12);
@@ -154,12 +157,21 @@ bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes, s
 
 bool loadGltfModel(const std::string& path, const std::vector<unsigned char>& bytes,
                    tinygltf::Model& model, std::string& error, std::string& warning) {
-    if (bytes.size() > std::size_t(UINT_MAX)) {
+    return loadGltfModel(path, bytes.data(), bytes.size(), model, error, warning);
+}
+
+bool loadGltfModel(const std::string& path, const unsigned char* data, std::size_t size,
+                   tinygltf::Model& model, std::string& error, std::string& warning) {
+    if (size == 0) {
+        error = "empty file";
+        return false;
+    }
+    if (size > std::size_t(UINT_MAX)) {
         error = "file too large";
         return false;
     }
-    const bool binary = isGlb(bytes);
-    if (binary && !checkGlb(bytes, error))
+    const bool binary = isGlb(data, size);
+    if (binary && !checkGlb(data, size, error))
         return false;
     Sandbox sandbox{resolved(directoryOf(path))};
     tinygltf::TinyGLTF loader;
@@ -169,12 +181,12 @@ bool loadGltfModel(const std::string& path, const std::vector<unsigned char>& by
     std::string err;
     bool loaded;
     if (binary) {
-        loaded = loader.LoadBinaryFromMemory(&model, &err, &warning, bytes.data(),
-                                             static_cast<unsigned int>(bytes.size()), base);
+        loaded = loader.LoadBinaryFromMemory(&model, &err, &warning, data,
+                                             static_cast<unsigned int>(size), base);
     } else {
-        loaded = loader.LoadASCIIFromString(&model, &err, &warning,
-                                            reinterpret_cast<const char*>(bytes.data()),
-                                            static_cast<unsigned int>(bytes.size()), base);
+        loaded =
+            loader.LoadASCIIFromString(&model, &err, &warning, reinterpret_cast<const char*>(data),
+                                       static_cast<unsigned int>(size), base);
     }
     if (!loaded)
         error = firstLine(err);
@@ -183,8 +195,36 @@ bool loadGltfModel(const std::string& path, const std::vector<unsigned char>& by
 
 bool loadGltfFile(const std::string& path, tinygltf::Model& model, std::string& error,
                   std::string& warning) {
-    std::vector<unsigned char> bytes;
-    return readWholeFile(path, bytes, error) && loadGltfModel(path, bytes, model, error, warning);
+    // The file is mapped rather than read: its bytes are only looked at once, by tinygltf,
+    // which copies what it keeps.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        error = std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat info;
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        error = "not a regular file";
+        return false;
+    }
+    const std::size_t size = std::size_t(info.st_size);
+    if (size == 0) {
+        ::close(descriptor);
+        error = "empty file";
+        return false;
+    }
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+    ::close(descriptor);
+    if (mapped == MAP_FAILED) {
+        std::vector<unsigned char> bytes;
+        return readWholeFile(path, bytes, error) &&
+               loadGltfModel(path, bytes, model, error, warning);
+    }
+    const bool loaded =
+        loadGltfModel(path, static_cast<const unsigned char*>(mapped), size, model, error, warning);
+    ::munmap(mapped, size);
+    return loaded;
 }
 
 } // namespace host_interchange

@@ -19,7 +19,10 @@ bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes, s
 bool loadGltfModel(const std::string& path, const std::vector<unsigned char>& bytes,
                    tinygltf::Model& model, std::string& error, std::string& warning);
 
-// The same, reading the file first.
+bool loadGltfModel(const std::string& path, const unsigned char* data, std::size_t size,
+                   tinygltf::Model& model, std::string& error, std::string& warning);
+
+// The same, reading (mapping) the file first.
 bool loadGltfFile(const std::string& path, tinygltf::Model& model, std::string& error,
                   std::string& warning);
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <thread>
 
 namespace host_interchange {
 
@@ -291,7 +292,6 @@ VertexSource sourceOf(const tinygltf::Primitive& primitive) {
 
 struct MeshBuild {
     ImportedMesh mesh;
-    std::vector<float> vertexU, vertexV;
     bool hasUVs = false;
     bool skinned = false;
     std::size_t jointCount = 0;
@@ -310,50 +310,56 @@ void addInfluence(ImportedSkin& skin, std::uint32_t rowStart, std::uint32_t join
     skin.weights.push_back(weight);
 }
 
+// Runs beside the reading of positions (on another thread): it touches only build.skin, the
+// progress report and its own error.
 bool appendWeights(Conversion& c, MeshBuild& build, const VertexSource& source,
-                   std::size_t vertexCount, const std::string& which) {
-    std::vector<std::vector<std::uint32_t>> joints(source.skinSets.size());
-    std::vector<std::vector<double>> weights(source.skinSets.size());
+                   std::size_t vertexCount, const std::string& which, std::string& error) {
+    std::vector<AccessorReader> joints(source.skinSets.size());
+    std::vector<AccessorReader> weights(source.skinSets.size());
     for (std::size_t set = 0; set < source.skinSets.size(); ++set) {
         const std::string name = std::to_string(set) + " of " + which;
         if (source.skinSets[set].first < 0 || source.skinSets[set].second < 0) {
-            c.error = "JOINTS_" + name + " and WEIGHTS_" + name + " must come together";
+            error = "JOINTS_" + name + " and WEIGHTS_" + name + " must come together";
             return false;
         }
-        if (!readAccessor(c.model, source.skinSets[set].first, TINYGLTF_TYPE_VEC4, kUnsignedInteger,
-                          "JOINTS_" + name, joints[set], c.error) ||
-            !readAccessor(c.model, source.skinSets[set].second, TINYGLTF_TYPE_VEC4, kWeightKinds,
-                          "WEIGHTS_" + name, weights[set], c.error))
+        if (!joints[set].open(c.model, source.skinSets[set].first, TINYGLTF_TYPE_VEC4,
+                              kUnsignedInteger, "JOINTS_" + name, error) ||
+            !weights[set].open(c.model, source.skinSets[set].second, TINYGLTF_TYPE_VEC4,
+                               kWeightKinds, "WEIGHTS_" + name, error))
             return false;
-        if (joints[set].size() != 4 * vertexCount || weights[set].size() != 4 * vertexCount) {
-            c.error = "JOINTS_" + name + " or WEIGHTS_" + name + " does not match POSITION";
+        if (joints[set].count() != vertexCount || weights[set].count() != vertexCount) {
+            error = "JOINTS_" + name + " or WEIGHTS_" + name + " does not match POSITION";
             return false;
         }
     }
     ImportedSkin& skin = build.skin;
+    skin.offsets.reserve(skin.offsets.size() + vertexCount);
+    skin.influences.reserve(skin.influences.size() + 4 * vertexCount);
+    skin.weights.reserve(skin.weights.size() + 4 * vertexCount);
     for (std::size_t v = 0; v < vertexCount; ++v) {
         c.progress->update(++c.verticesDone, c.verticesInAll);
         const std::uint32_t rowStart = std::uint32_t(skin.influences.size());
         for (std::size_t set = 0; set < joints.size(); ++set) {
-            for (std::size_t i = 4 * v; i < 4 * v + 4; ++i) {
-                const double weight = weights[set][i];
+            for (std::size_t i = 0; i < 4; ++i) {
+                const double weight = weights[set].value(v, i);
                 if (!std::isfinite(weight)) {
-                    c.error = "WEIGHTS_" + std::to_string(set) + " of " + which + " is not finite";
+                    error = "WEIGHTS_" + std::to_string(set) + " of " + which + " is not finite";
                     return false;
                 }
                 if (weight == 0.0)
                     continue;
-                if (joints[set][i] >= build.jointCount) {
-                    c.error = which + ": vertex " + std::to_string(v) + " names joint " +
-                              std::to_string(joints[set][i]) + " of a skin of " +
-                              std::to_string(build.jointCount);
+                const double joint = joints[set].value(v, i);
+                if (joint >= double(build.jointCount)) {
+                    error = which + ": vertex " + std::to_string(v) + " names joint " +
+                            std::to_string(std::uint64_t(joint)) + " of a skin of " +
+                            std::to_string(build.jointCount);
                     return false;
                 }
-                addInfluence(skin, rowStart, joints[set][i], weight);
+                addInfluence(skin, rowStart, std::uint32_t(joint), weight);
             }
         }
         if (skin.influences.size() > UINT32_MAX) {
-            c.error = which + ": too many weights";
+            error = which + ": too many weights";
             return false;
         }
         skin.offsets.push_back(std::uint32_t(skin.influences.size()));
@@ -361,97 +367,140 @@ bool appendWeights(Conversion& c, MeshBuild& build, const VertexSource& source,
     return true;
 }
 
-// The primitive's vertices appended to the mesh; base is where they start.
+bool appendPositionsAndUVs(Conversion& c, MeshBuild& build, const VertexSource& source,
+                           const AccessorReader& positions, const std::string& which,
+                           std::size_t base);
+
+// The primitive's vertices appended to the mesh; base is where they start. The weights are
+// read on a thread of their own meanwhile.
 bool appendVertices(Conversion& c, MeshBuild& build, const VertexSource& source,
                     const std::string& which, std::size_t& base) {
-    std::vector<double> points;
-    if (!readAccessor(c.model, source.position, TINYGLTF_TYPE_VEC3, kPositionKinds,
-                      "POSITION of " + which, points, c.error))
+    AccessorReader positions;
+    if (!positions.open(c.model, source.position, TINYGLTF_TYPE_VEC3, kPositionKinds,
+                        "POSITION of " + which, c.error))
         return false;
-    for (double value : points) {
-        if (!std::isfinite(value)) {
-            c.error = "POSITION of " + which + " is not finite";
-            return false;
-        }
-    }
-    const std::size_t vertexCount = points.size() / 3;
+    const std::size_t vertexCount = positions.count();
     base = build.mesh.vertexCount();
     if (base + vertexCount > std::size_t(INT32_MAX)) {
         c.error = which + ": too many vertices";
         return false;
     }
-    build.mesh.points.insert(build.mesh.points.end(), points.begin(), points.end());
+    std::string weightError;
+    bool weightsRead = true;
+    std::thread weights;
+    if (build.skinned)
+        weights = std::thread([&] {
+            weightsRead = appendWeights(c, build, source, vertexCount, which, weightError);
+        });
+    const bool read = appendPositionsAndUVs(c, build, source, positions, which, base);
+    if (weights.joinable())
+        weights.join();
+    if (read && !weightsRead)
+        c.error = weightError;
+    return read && weightsRead;
+}
+
+bool appendPositionsAndUVs(Conversion& c, MeshBuild& build, const VertexSource& source,
+                           const AccessorReader& positions, const std::string& which,
+                           std::size_t base) {
+    const std::size_t vertexCount = positions.count();
+    std::vector<double>& points = build.mesh.points;
+    points.reserve(points.size() + 3 * vertexCount);
+    for (std::size_t v = 0; v < vertexCount; ++v) {
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            const double value = positions.value(v, axis);
+            if (!std::isfinite(value)) {
+                c.error = "POSITION of " + which + " is not finite";
+                return false;
+            }
+            points.push_back(value);
+        }
+    }
     if (source.uv >= 0) {
-        std::vector<float> uvs;
-        if (!readAccessor(c.model, source.uv, TINYGLTF_TYPE_VEC2, kFloat | kNormalizedUnsigned,
-                          "TEXCOORD_0 of " + which, uvs, c.error))
+        AccessorReader uvs;
+        if (!uvs.open(c.model, source.uv, TINYGLTF_TYPE_VEC2, kFloat | kNormalizedUnsigned,
+                      "TEXCOORD_0 of " + which, c.error))
             return false;
-        if (uvs.size() != 2 * vertexCount) {
+        if (uvs.count() != vertexCount) {
             c.error = "TEXCOORD_0 of " + which + " does not match POSITION";
             return false;
         }
-        build.vertexU.resize(base);
-        build.vertexV.resize(base);
+        std::vector<float>& u = build.mesh.vertexU;
+        std::vector<float>& flippedV = build.mesh.vertexV;
+        u.resize(base);
+        flippedV.resize(base);
+        u.reserve(base + vertexCount);
+        flippedV.reserve(base + vertexCount);
         for (std::size_t v = 0; v < vertexCount; ++v) {
-            build.vertexU.push_back(uvs[2 * v]);
-            build.vertexV.push_back(1.0f - uvs[2 * v + 1]);
+            u.push_back(float(uvs.value(v, 0)));
+            flippedV.push_back(float(1.0 - uvs.value(v, 1)));
         }
         build.hasUVs = true;
     }
-    if (build.skinned)
-        return appendWeights(c, build, source, vertexCount, which);
     return true;
 }
 
-// Triangles of the primitive as polygons of the mesh.
-bool appendPolygons(Conversion& c, MeshBuild& build, const tinygltf::Primitive& primitive,
-                    std::size_t base, std::size_t vertexCount, const std::string& which) {
-    std::vector<std::uint32_t> indices;
+// Triangles of the primitive as polygons of the mesh. Runs beside the reading of vertices (on
+// another thread): it touches only the mesh's polygons and its own error.
+bool appendPolygons(const tinygltf::Model& model, ImportedMesh& mesh,
+                    const tinygltf::Primitive& primitive, std::size_t base, std::size_t vertexCount,
+                    const std::string& which, std::string& error) {
+    AccessorReader indices;
+    std::size_t count = vertexCount;
     if (primitive.indices >= 0) {
-        if (!readAccessor(c.model, primitive.indices, TINYGLTF_TYPE_SCALAR, kUnsignedInteger,
-                          "indices of " + which, indices, c.error))
+        if (!indices.open(model, primitive.indices, TINYGLTF_TYPE_SCALAR, kUnsignedInteger,
+                          "indices of " + which, error))
             return false;
-        for (std::uint32_t index : indices) {
-            if (index >= vertexCount) {
-                c.error = which + ": index " + std::to_string(index) + " is not one of its " +
-                          std::to_string(vertexCount) + " vertices";
-                return false;
-            }
-        }
-    } else {
-        indices.resize(vertexCount);
-        for (std::size_t v = 0; v < vertexCount; ++v)
-            indices[v] = std::uint32_t(v);
+        count = indices.count();
     }
+    const bool indexed = primitive.indices >= 0;
+    bool inRange = true;
+    const auto index = [&](std::size_t i) {
+        if (!indexed)
+            return int(base + i);
+        const double value = indices.value(i, 0);
+        if (value >= double(vertexCount)) {
+            if (inRange)
+                error = which + ": index " + std::to_string(std::uint64_t(value)) +
+                        " is not one of its " + std::to_string(vertexCount) + " vertices";
+            inRange = false;
+            return int(base);
+        }
+        return int(base + std::size_t(value));
+    };
     const int mode = primitive.mode < 0 ? TINYGLTF_MODE_TRIANGLES : primitive.mode;
-    std::vector<int>& corners = build.mesh.polygonVertices;
+    std::vector<int>& corners = mesh.polygonVertices;
+    std::vector<int>& counts = mesh.polygonCounts;
     const auto triangle = [&](std::size_t a, std::size_t b, std::size_t d) {
-        corners.push_back(int(base + indices[a]));
-        corners.push_back(int(base + indices[b]));
-        corners.push_back(int(base + indices[d]));
-        build.mesh.polygonCounts.push_back(3);
+        corners.push_back(index(a));
+        corners.push_back(index(b));
+        corners.push_back(index(d));
+        counts.push_back(3);
     };
     if (mode == TINYGLTF_MODE_TRIANGLES) {
-        if (indices.size() % 3 != 0) {
-            c.error = which + ": the triangle list does not hold whole triangles";
+        if (count % 3 != 0) {
+            error = which + ": the triangle list does not hold whole triangles";
             return false;
         }
-        corners.reserve(corners.size() + indices.size());
-        for (std::size_t t = 0; t + 2 < indices.size(); t += 3)
+        corners.reserve(corners.size() + count);
+        counts.reserve(counts.size() + count / 3);
+        for (std::size_t t = 0; t + 2 < count && inRange; t += 3)
             triangle(t, t + 1, t + 2);
     } else if (mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
-        for (std::size_t t = 0; t + 2 < indices.size(); ++t) {
+        for (std::size_t t = 0; t + 2 < count && inRange; ++t) {
             if (t % 2 == 0)
                 triangle(t, t + 1, t + 2);
             else
                 triangle(t + 1, t, t + 2);
         }
     } else {
-        for (std::size_t t = 1; t + 1 < indices.size(); ++t)
+        for (std::size_t t = 1; t + 1 < count && inRange; ++t)
             triangle(0, t, t + 1);
     }
+    if (!inRange)
+        return false;
     if (corners.size() > std::size_t(INT32_MAX)) {
-        c.error = which + ": too many triangles";
+        error = which + ": too many triangles";
         return false;
     }
     return true;
@@ -478,25 +527,36 @@ bool convertMesh(Conversion& c, std::size_t gltfNode, MeshBuild& build, std::siz
             continue;
         }
         auto found = shared.find(source);
-        if (found == shared.end()) {
-            std::size_t base = 0;
-            if (!appendVertices(c, build, source, which, base))
+        if (found != shared.end()) {
+            if (!appendPolygons(c.model, build.mesh, primitive, found->second.first,
+                                found->second.second, which, c.error))
                 return false;
-            found =
-                shared.emplace(source, std::make_pair(base, build.mesh.vertexCount() - base)).first;
+            continue;
         }
-        if (!appendPolygons(c, build, primitive, found->second.first, found->second.second, which))
+        // New vertices: their polygons are read meanwhile, against the count the POSITION
+        // accessor gives (the polygons are dropped if the vertices turn out unreadable).
+        const std::size_t base = build.mesh.vertexCount();
+        const std::size_t count = accessorCount(c.model, source.position);
+        std::string polygonError;
+        bool polygonsRead = false;
+        std::thread polygons([&] {
+            polygonsRead =
+                appendPolygons(c.model, build.mesh, primitive, base, count, which, polygonError);
+        });
+        std::size_t start = 0;
+        const bool verticesRead = appendVertices(c, build, source, which, start);
+        polygons.join();
+        if (!verticesRead)
             return false;
+        if (!polygonsRead) {
+            c.error = polygonError;
+            return false;
+        }
+        shared.emplace(source, std::make_pair(base, count));
     }
     if (build.hasUVs) {
-        build.vertexU.resize(build.mesh.vertexCount());
-        build.vertexV.resize(build.mesh.vertexCount());
-        build.mesh.cornerU.resize(build.mesh.polygonVertices.size());
-        build.mesh.cornerV.resize(build.mesh.polygonVertices.size());
-        for (std::size_t i = 0; i < build.mesh.polygonVertices.size(); ++i) {
-            build.mesh.cornerU[i] = build.vertexU[std::size_t(build.mesh.polygonVertices[i])];
-            build.mesh.cornerV[i] = build.vertexV[std::size_t(build.mesh.polygonVertices[i])];
-        }
+        build.mesh.vertexU.resize(build.mesh.vertexCount());
+        build.mesh.vertexV.resize(build.mesh.vertexCount());
     }
     return true;
 }
@@ -578,14 +638,8 @@ bool convertMeshes(Conversion& c) {
 bool gltfModelToAsset(const tinygltf::Model& model, ImportedAsset& asset, std::string& error) {
     asset = ImportedAsset();
     Conversion c{model, asset, error, {}, {}, {}};
-    if (!readInverseBinds(c) || !convertNodes(c) || !convertMeshes(c))
-        return false;
-    const std::string problem = checkImportedAsset(asset);
-    if (!problem.empty()) {
-        error = problem;
-        return false;
-    }
-    return true;
+    // What is not checked here (consistency of the whole) the builder checks.
+    return readInverseBinds(c) && convertNodes(c) && convertMeshes(c);
 }
 
 MStatus readGltfAsset(const std::string& path, ImportedAsset& asset, std::string& error) {

@@ -38,6 +38,9 @@ struct ImportedMesh {
     std::vector<int> polygonVertices; // vertex indices, polygon after polygon
     // Optional: one (u, v) per polygon corner, the same length as polygonVertices, or empty.
     std::vector<float> cornerU, cornerV;
+    // Or (not both): one (u, v) per vertex, shared by all its corners, as formats that keep
+    // UVs per vertex give them (cheaper for large meshes).
+    std::vector<float> vertexU, vertexV;
 
     std::size_t vertexCount() const { return points.size() / 3; }
 };

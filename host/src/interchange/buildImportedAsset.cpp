@@ -116,18 +116,24 @@ std::shared_ptr<host_detail::MeshUVs> uvsOf(const ImportedMesh& mesh) {
     return uvs;
 }
 
-MStatus meshDataOf(const ImportedMesh& mesh, MObject& out) {
+MStatus meshDataOf(ImportedMesh& mesh, MObject& out) {
+    const unsigned int vertexCount = static_cast<unsigned int>(mesh.vertexCount());
+    std::shared_ptr<host_detail::MeshUVs> uvs;
+    if (!mesh.cornerU.empty()) {
+        uvs = uvsOf(mesh);
+    } else if (!mesh.vertexU.empty()) {
+        uvs = std::make_shared<host_detail::MeshUVs>();
+        uvs->u = std::move(mesh.vertexU);
+        uvs->v = std::move(mesh.vertexV);
+        uvs->faceVertexUVs = mesh.polygonVertices;
+    }
     std::shared_ptr<const host_detail::MeshTopology> topology;
-    const MStatus status =
-        host_detail::MeshTopology::build(static_cast<unsigned int>(mesh.vertexCount()),
-                                         mesh.polygonCounts, mesh.polygonVertices, topology);
+    const MStatus status = host_detail::MeshTopology::build(
+        vertexCount, std::move(mesh.polygonCounts), std::move(mesh.polygonVertices), topology);
     if (!status)
         return status;
-    std::shared_ptr<host_detail::MeshUVs> uvs;
-    if (!mesh.cornerU.empty())
-        uvs = uvsOf(mesh);
-    out = host_detail::makeMeshData(
-        std::make_shared<host_detail::MeshGeometry>(mesh.points, std::move(topology), uvs));
+    out = host_detail::makeMeshData(std::make_shared<host_detail::MeshGeometry>(
+        std::move(mesh.points), std::move(topology), uvs));
     return MS::kSuccess;
 }
 
@@ -155,7 +161,7 @@ MStatus meshTransforms(MDagModifier& modifier, const ImportedAsset& asset,
     return created ? modifier.doIt() : MStatus(MS::kSuccess);
 }
 
-MStatus createShapes(MDagModifier& modifier, const ImportedAsset& asset,
+MStatus createShapes(MDagModifier& modifier, ImportedAsset& asset,
                      const std::vector<MObject>& nodes, std::vector<MObject>& shapes) {
     std::vector<MObject> transforms;
     MStatus status = meshTransforms(modifier, asset, nodes, transforms);
@@ -234,7 +240,7 @@ MStatus bindSkins(MDagModifier& modifier, const ImportedAsset& asset,
         std::vector<MMatrix> bindPreMatrices;
         for (const Matrix16& matrix : skin.bindPreMatrices)
             bindPreMatrices.push_back(toMatrix(matrix));
-        const std::size_t vertexCount = asset.meshes[std::size_t(skin.mesh)].vertexCount();
+        const std::size_t vertexCount = skin.offsets.size() - 1;
         MObject skinCluster;
         const MStatus status = host_detail::bindSkinWith(
             modifier, options, bindPreMatrices,
@@ -269,7 +275,7 @@ std::string validNodeName(const std::string& name, const std::string& fallback) 
     return valid;
 }
 
-MStatus buildImportedAsset(MDagModifier& modifier, const ImportedAsset& asset, BuiltAsset& out) {
+MStatus buildImportedAsset(MDagModifier& modifier, ImportedAsset&& asset, BuiltAsset& out) {
     const std::string problem = checkImportedAsset(asset);
     if (!problem.empty())
         return invalid(problem);
@@ -294,6 +300,11 @@ MStatus buildImportedAsset(MDagModifier& modifier, const ImportedAsset& asset, B
     }
     out.warnings = std::move(warnings);
     return MS::kSuccess;
+}
+
+MStatus buildImportedAsset(MDagModifier& modifier, const ImportedAsset& asset, BuiltAsset& out) {
+    ImportedAsset copy = asset;
+    return buildImportedAsset(modifier, std::move(copy), out);
 }
 
 } // namespace host_interchange

@@ -4,7 +4,8 @@
 // - each node: a joint (isJoint) or a transform, below its parent, with a local matrix that
 //   gives it the asset's world matrix (decomposed into translate, rotate and scale);
 // - each mesh: a mesh shape NODEShape below its node's transform (further meshes of one node
-//   get a transform of their own below it, named after the mesh), UVs when given;
+//   get a transform of their own below it, named after the mesh), UVs when given (per
+//   corner: corners of a vertex with equal UVs share an entry of the UV table);
 // - each skin: a skin cluster bound like `skinCluster -tsb` (intermediate NAMEShapeOrig
 //   feeding it), matrix[k] connected from joint k's worldMatrix[0], bindPreMatrix[k] the
 //   asset's matrix, the asset's weights set exactly; a warning per skin that has vertices whose
@@ -30,6 +31,9 @@ struct BuiltAsset {
 // undoing the modifier removes all of it, redoing brings it back. On failure the modifier's
 // edits are undone and the scene is as it was.
 MStatus buildImportedAsset(MDagModifier& modifier, const ImportedAsset& asset, BuiltAsset& out);
+// The same, moving the asset's large arrays into the scene instead of copying them (the asset
+// is left with empty meshes).
+MStatus buildImportedAsset(MDagModifier& modifier, ImportedAsset&& asset, BuiltAsset& out);
 
 // A name the scene accepts: characters other than letters, digits and '_' become '_', a
 // leading digit gets a '_' before it, an empty name becomes fallback.

@@ -63,6 +63,16 @@ std::string meshProblem(const ImportedAsset& asset, std::size_t m) {
         if (!std::isfinite(mesh.cornerU[i]) || !std::isfinite(mesh.cornerV[i]))
             return which + " has UVs that are not finite";
     }
+    const bool hasVertexUVs = !mesh.vertexU.empty() || !mesh.vertexV.empty();
+    if (hasVertexUVs && hasUVs)
+        return which + " has UVs per corner and per vertex";
+    if (hasVertexUVs &&
+        (mesh.vertexU.size() != mesh.vertexCount() || mesh.vertexV.size() != mesh.vertexCount()))
+        return which + " needs one UV per vertex";
+    for (std::size_t i = 0; hasVertexUVs && i < mesh.vertexU.size(); ++i) {
+        if (!std::isfinite(mesh.vertexU[i]) || !std::isfinite(mesh.vertexV[i]))
+            return which + " has UVs that are not finite";
+    }
     return std::string();
 }
 
