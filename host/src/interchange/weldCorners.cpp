@@ -1,6 +1,10 @@
 #include "weldCorners.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <sys/mman.h>
 
 namespace host_interchange {
 
@@ -63,50 +67,93 @@ struct Slot {
     std::uint32_t vertex;
 };
 
+constexpr std::size_t kHugePage = 2u << 20;
+
+// Asks for huge pages for the whole 2 MB pages inside a block not yet touched (fewer page
+// faults and address translation misses), when the block is large enough to gain from them.
+void adviseHugePages(void* data, std::size_t bytes) {
+    if (bytes < 2 * kHugePage)
+        return;
+    const std::uintptr_t begin =
+        (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// The slots of the large table, on huge pages when it is large: it is probed at random, and
+// with small pages nearly every probe of a large table also misses the address translation
+// caches.
+class SlotArray {
+public:
+    explicit SlotArray(std::size_t count) : count(count) {
+        const std::size_t alignment = count * sizeof(Slot) >= 2 * kHugePage ? kHugePage : 64;
+        const std::size_t bytes = (count * sizeof(Slot) + alignment - 1) / alignment * alignment;
+        data = static_cast<Slot*>(std::aligned_alloc(alignment, bytes));
+        if (!data)
+            throw std::bad_alloc();
+        adviseHugePages(data, bytes);
+        std::fill(data, data + count, Slot{0, kEmpty});
+    }
+    ~SlotArray() { std::free(data); }
+    SlotArray(const SlotArray&) = delete;
+    SlotArray& operator=(const SlotArray&) = delete;
+
+    std::size_t size() const { return count; }
+    Slot& operator[](std::size_t i) { return data[i]; }
+    const Slot& operator[](std::size_t i) const { return data[i]; }
+
+private:
+    Slot* data = nullptr;
+    std::size_t count = 0;
+};
+
 class VertexTable {
 public:
-    explicit VertexTable(std::size_t expectedVertices) {
-        std::size_t capacity = 64;
-        while (capacity < 2 * expectedVertices)
-            capacity *= 2;
-        slots.assign(capacity, Slot{0, kEmpty});
-        mask = capacity - 1;
+    explicit VertexTable(std::size_t expectedVertices)
+        : slots(std::make_unique<SlotArray>(capacityFor(expectedVertices))) {
+        mask = slots->size() - 1;
     }
 
-    // The slot of the vertex equal to corner c, or the empty slot where it belongs.
     template <typename Equal>
     Slot& find(std::uint32_t hash, Equal&& equal) {
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot& slot = slots[i];
+            Slot& slot = (*slots)[i];
             if (slot.vertex == kEmpty || (slot.hash == hash && equal(slot.vertex)))
                 return slot;
         }
     }
 
-    void prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots[hash & mask]); }
+    void prefetch(std::uint32_t hash) const { __builtin_prefetch(&(*slots)[hash & mask]); }
 
-    // Keeps the table at most half full.
     void added(std::size_t vertexCount) {
-        if (2 * vertexCount > slots.size())
+        if (2 * vertexCount > slots->size())
             grow();
     }
 
 private:
+    static std::size_t capacityFor(std::size_t vertices) {
+        std::size_t capacity = 64;
+        while (capacity < 2 * vertices)
+            capacity *= 2;
+        return capacity;
+    }
     void grow() {
-        std::vector<Slot> old(slots.size() * 2, Slot{0, kEmpty});
-        old.swap(slots);
-        mask = slots.size() - 1;
-        for (const Slot& slot : old) {
+        auto old = std::move(slots);
+        slots = std::make_unique<SlotArray>(old->size() * 2);
+        mask = slots->size() - 1;
+        for (std::size_t o = 0; o < old->size(); ++o) {
+            const Slot& slot = (*old)[o];
             if (slot.vertex == kEmpty)
                 continue;
             std::size_t i = slot.hash & mask;
-            while (slots[i].vertex != kEmpty)
+            while ((*slots)[i].vertex != kEmpty)
                 i = (i + 1) & mask;
-            slots[i] = slot;
+            (*slots)[i] = slot;
         }
     }
 
-    std::vector<Slot> slots;
+    std::unique_ptr<SlotArray> slots;
     std::size_t mask = 0;
 };
 
@@ -114,6 +161,8 @@ private:
 
 CornerWeld weldCorners(const CornerSet& corners) {
     CornerWeld weld;
+    weld.vertexOfCorner.reserve(corners.count);
+    adviseHugePages(weld.vertexOfCorner.data(), corners.count * sizeof(std::uint32_t));
     weld.vertexOfCorner.resize(corners.count);
     // Corner readers typically repeat each vertex for about six corners.
     weld.firstCorner.reserve(corners.count / 4 + 1);
