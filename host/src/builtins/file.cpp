@@ -149,7 +149,7 @@ private:
         MStatus status = host_interchange::collectSkinnedAsset(skinClusters, asset);
         if (!status)
             return failedOn(path, status.errorString().asChar());
-        std::vector<std::string> warnings;
+        std::vector<std::string> warnings = asset.warnings;
         std::string error;
         status = format->write(asset, options, path, type, warnings, error);
         if (!status)

@@ -248,6 +248,19 @@ bool AccessorReader::open(const tinygltf::Model& model, int index, int type, uns
     return true;
 }
 
+void AccessorReader::values(std::size_t first, std::size_t count, double* out) const {
+    if (data == nullptr) {
+        for (std::size_t i = 0; i < count * components; ++i)
+            out[i] = dense.empty() ? 0.0 : dense[first * components + i];
+        return;
+    }
+    ByteRange range;
+    range.data = data + first * stride;
+    range.stride = stride;
+    range.count = count;
+    convert(range, componentType, components, normalized, out);
+}
+
 std::size_t accessorCount(const tinygltf::Model& model, int index) {
     if (index < 0 || std::size_t(index) >= model.accessors.size())
         return 0;

@@ -50,6 +50,9 @@ public:
     bool open(const tinygltf::Model& model, int index, int type, unsigned kinds,
               const std::string& what, std::string& error);
     std::size_t count() const { return elements; }
+    // Elements first .. first + count - 1, all their components, converted in one typed pass
+    // (the way to read many).
+    void values(std::size_t first, std::size_t count, double* out) const;
     // Component c of element e, converted as readAccessor converts.
     double value(std::size_t e, std::size_t c) const {
         if (data == nullptr)

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <thread>
 
 namespace host_interchange {
 
@@ -31,31 +32,24 @@ MMatrix toMatrix(const Matrix16& values) {
     return matrix;
 }
 
-class BufferWriter {
+// The buffer is planned first (every view's place and size), then allocated once and filled
+// in place, the large sections side by side on threads of their own.
+class BufferPlan {
 public:
-    BufferWriter(tinygltf::Model& model, std::vector<unsigned char>& bytes)
-        : model(model), bytes(bytes) {}
+    explicit BufferPlan(tinygltf::Model& model) : model(model) {}
 
-    // A buffer view of the given bytes (4-byte aligned, as every accessor wants).
-    int addView(const void* data, std::size_t size, int target) {
-        while (bytes.size() % 4 != 0)
-            bytes.push_back(0);
+    int addAccessor(std::size_t elementSize, int componentType, int type, std::size_t count,
+                    bool normalized, int target) {
+        total = (total + 3) / 4 * 4;
         tinygltf::BufferView view;
         view.buffer = 0;
-        view.byteOffset = bytes.size();
-        view.byteLength = size;
+        view.byteOffset = total;
+        view.byteLength = elementSize * count;
         view.target = target;
-        const unsigned char* at = static_cast<const unsigned char*>(data);
-        bytes.insert(bytes.end(), at, at + size);
+        total += view.byteLength;
         model.bufferViews.push_back(view);
-        return int(model.bufferViews.size() - 1);
-    }
-
-    template <typename T>
-    int addAccessor(const std::vector<T>& values, int componentType, int type, std::size_t count,
-                    bool normalized, int target) {
         tinygltf::Accessor accessor;
-        accessor.bufferView = addView(values.data(), values.size() * sizeof(T), target);
+        accessor.bufferView = int(model.bufferViews.size() - 1);
         accessor.byteOffset = 0;
         accessor.componentType = componentType;
         accessor.type = type;
@@ -64,28 +58,185 @@ public:
         model.accessors.push_back(accessor);
         return int(model.accessors.size() - 1);
     }
+    std::size_t offsetOf(int accessor) const {
+        return model.bufferViews[std::size_t(model.accessors[std::size_t(accessor)].bufferView)]
+            .byteOffset;
+    }
+    std::size_t size() const { return total; }
 
 private:
     tinygltf::Model& model;
-    std::vector<unsigned char>& bytes;
+    std::size_t total = 0;
 };
 
-// The influences a vertex keeps, heaviest first (equal weights: lower influence first), with
-// maxInfluences applied (then renormalized).
-struct KeptWeights {
-    std::vector<std::uint32_t> offsets{0};
-    std::vector<std::uint32_t> influences;
-    std::vector<double> weights;
-    std::size_t mostPerVertex = 0;
+template <typename T>
+void store(unsigned char* at, T value) {
+    std::memcpy(at, &value, sizeof value);
+}
+
+// Where one skin's sections go and what they hold.
+struct SkinSections {
+    const ImportedMesh* mesh = nullptr;
+    const ImportedSkin* skin = nullptr;
+    int inverseBinds = -1, positions = -1, uvs = -1, indices = -1;
+    std::vector<int> joints, weights; // one accessor per set
+    std::size_t sets = 0, triangles = 0;
+    bool wideJoints = false, wideIndices = false;
 };
 
-void keepWeights(const ImportedSkin& skin, const ExportOptions& options, ProgressReport& progress,
-                 KeptWeights& out) {
+std::size_t keptCount(std::uint32_t rowLength, const ExportOptions& options) {
+    return options.maxInfluences > 0 ? std::min<std::size_t>(rowLength, options.maxInfluences)
+                                     : rowLength;
+}
+
+std::size_t weightSize(WeightEncoding encoding) {
+    return encoding == WeightEncoding::kFloat ? 4 : encoding == WeightEncoding::kUnorm16 ? 2 : 1;
+}
+
+int weightComponentType(WeightEncoding encoding) {
+    return encoding == WeightEncoding::kFloat     ? TINYGLTF_COMPONENT_TYPE_FLOAT
+           : encoding == WeightEncoding::kUnorm16 ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT
+                                                  : TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+}
+
+SkinSections planSkin(BufferPlan& plan, const ImportedAsset& asset, const ImportedSkin& skin,
+                      const ExportOptions& options) {
+    SkinSections sections;
+    sections.skin = &skin;
+    sections.mesh = &asset.meshes[std::size_t(skin.mesh)];
+    const ImportedMesh& mesh = *sections.mesh;
+    const std::size_t vertexCount = mesh.vertexCount();
+    std::size_t most = 0;
+    for (std::size_t v = 0; v < vertexCount; ++v)
+        most = std::max(most, keptCount(skin.offsets[v + 1] - skin.offsets[v], options));
+    sections.sets = std::max<std::size_t>(1, (most + kInfluencesPerSet - 1) / kInfluencesPerSet);
+    for (int count : mesh.polygonCounts)
+        sections.triangles += std::size_t(count - 2);
+    sections.wideJoints = skin.joints.size() > 256;
+    sections.wideIndices = vertexCount > std::numeric_limits<std::uint16_t>::max();
+
+    const int vertexTarget = TINYGLTF_TARGET_ARRAY_BUFFER;
+    sections.inverseBinds = plan.addAccessor(64, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_MAT4,
+                                             skin.joints.size(), false, 0);
+    sections.positions = plan.addAccessor(12, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3,
+                                          vertexCount, false, vertexTarget);
+    if (!mesh.vertexU.empty() || !mesh.cornerU.empty())
+        sections.uvs = plan.addAccessor(8, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2,
+                                        vertexCount, false, vertexTarget);
+    for (std::size_t set = 0; set < sections.sets; ++set) {
+        sections.joints.push_back(
+            plan.addAccessor(sections.wideJoints ? 8 : 4,
+                             sections.wideJoints ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT
+                                                 : TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                             TINYGLTF_TYPE_VEC4, vertexCount, false, vertexTarget));
+        sections.weights.push_back(
+            plan.addAccessor(4 * weightSize(options.weights), weightComponentType(options.weights),
+                             TINYGLTF_TYPE_VEC4, vertexCount,
+                             options.weights != WeightEncoding::kFloat, vertexTarget));
+    }
+    sections.indices = plan.addAccessor(
+        sections.wideIndices ? 4 : 2,
+        sections.wideIndices ? TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT
+                             : TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
+        TINYGLTF_TYPE_SCALAR, 3 * sections.triangles, false, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+    return sections;
+}
+
+void fillInverseBinds(const SkinSections& s, const BufferPlan& plan, unsigned char* bin) {
+    unsigned char* at = bin + plan.offsetOf(s.inverseBinds);
+    for (const Matrix16& matrix : s.skin->bindPreMatrices) {
+        for (double value : matrix) {
+            store(at, float(value));
+            at += 4;
+        }
+    }
+}
+
+void fillPositions(const SkinSections& s, const BufferPlan& plan, unsigned char* bin,
+                   tinygltf::Accessor& accessor) {
+    const std::vector<double>& points = s.mesh->points;
+    unsigned char* at = bin + plan.offsetOf(s.positions);
+    float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const float value = float(points[i]);
+        store(at + 4 * i, value);
+        const std::size_t axis = i % 3;
+        if (i < 3 || value < low[axis])
+            low[axis] = value;
+        if (i < 3 || value > high[axis])
+            high[axis] = value;
+    }
+    accessor.minValues.assign(low, low + 3);
+    accessor.maxValues.assign(high, high + 3);
+}
+
+// Per vertex: its UV (the first corner's when given per corner), v flipped back.
+void fillUVs(const SkinSections& s, const BufferPlan& plan, unsigned char* bin) {
+    const ImportedMesh& mesh = *s.mesh;
+    unsigned char* at = bin + plan.offsetOf(s.uvs);
+    const std::size_t vertexCount = mesh.vertexCount();
+    if (!mesh.vertexU.empty()) {
+        for (std::size_t v = 0; v < vertexCount; ++v) {
+            store(at + 8 * v, mesh.vertexU[v]);
+            store(at + 8 * v + 4, 1.0f - mesh.vertexV[v]);
+        }
+        return;
+    }
+    std::memset(at, 0, 8 * vertexCount);
+    std::vector<char> seen(vertexCount, 0);
+    for (std::size_t c = 0; c < mesh.polygonVertices.size(); ++c) {
+        const std::size_t v = std::size_t(mesh.polygonVertices[c]);
+        if (seen[v] == 0) {
+            seen[v] = 1;
+            store(at + 8 * v, mesh.cornerU[c]);
+            store(at + 8 * v + 4, 1.0f - mesh.cornerV[c]);
+        }
+    }
+}
+
+// Polygons fanned from their first vertex.
+void fillTriangles(const SkinSections& s, const BufferPlan& plan, unsigned char* bin) {
+    const ImportedMesh& mesh = *s.mesh;
+    unsigned char* at = bin + plan.offsetOf(s.indices);
+    const std::size_t width = s.wideIndices ? 4 : 2;
+    std::size_t corner = 0, written = 0;
+    const auto put = [&](int vertex) {
+        if (s.wideIndices)
+            store(at + written * width, std::uint32_t(vertex));
+        else
+            store(at + written * width, std::uint16_t(vertex));
+        ++written;
+    };
+    for (int count : mesh.polygonCounts) {
+        const int* polygon = mesh.polygonVertices.data() + corner;
+        for (int i = 1; i + 1 < count; ++i) {
+            put(polygon[0]);
+            put(polygon[i]);
+            put(polygon[i + 1]);
+        }
+        corner += std::size_t(count);
+    }
+}
+
+// Each vertex's influences heaviest first (equal weights: lower influence first), cut to
+// maxInfluences and renormalized when it is given, quantized when asked, in sets of four.
+void fillWeights(const SkinSections& s, const BufferPlan& plan, const ExportOptions& options,
+                 unsigned char* bin, ProgressReport& progress) {
+    const ImportedSkin& skin = *s.skin;
     const std::size_t vertexCount = skin.offsets.size() - 1;
-    out.offsets.reserve(vertexCount + 1);
-    out.influences.reserve(skin.influences.size());
-    out.weights.reserve(skin.weights.size());
+    const std::size_t jointWidth = s.wideJoints ? 2 : 1;
+    const std::size_t valueWidth = weightSize(options.weights);
+    std::vector<unsigned char*> joints, weights;
+    for (std::size_t set = 0; set < s.sets; ++set) {
+        joints.push_back(bin + plan.offsetOf(s.joints[set]));
+        weights.push_back(bin + plan.offsetOf(s.weights[set]));
+        std::memset(joints.back(), 0, 4 * jointWidth * vertexCount);
+        std::memset(weights.back(), 0, 4 * valueWidth * vertexCount);
+    }
+    const std::uint32_t total = options.weights == WeightEncoding::kUnorm16 ? 65535 : 255;
     std::vector<std::pair<double, std::uint32_t>> row;
+    std::vector<double> values;
+    std::vector<std::uint32_t> units;
     for (std::size_t v = 0; v < vertexCount; ++v) {
         progress.update(v, vertexCount);
         row.clear();
@@ -105,164 +256,27 @@ void keepWeights(const ImportedSkin& skin, const ExportOptions& options, Progres
                     entry.first /= sum;
             }
         }
-        for (const auto& entry : row) {
-            out.influences.push_back(entry.second);
-            out.weights.push_back(entry.first);
+        if (options.weights != WeightEncoding::kFloat) {
+            values.resize(row.size());
+            units.resize(row.size());
+            for (std::size_t i = 0; i < row.size(); ++i)
+                values[i] = row[i].first;
+            quantizeWeights(values.data(), unsigned(row.size()), total, units.data());
         }
-        out.mostPerVertex = std::max(out.mostPerVertex, row.size());
-        out.offsets.push_back(std::uint32_t(out.influences.size()));
-    }
-}
-
-template <typename T>
-void packJoints(const KeptWeights& kept, std::size_t set, std::vector<T>& out) {
-    const std::size_t vertexCount = kept.offsets.size() - 1;
-    out.assign(vertexCount * kInfluencesPerSet, T(0));
-    for (std::size_t v = 0; v < vertexCount; ++v) {
-        const std::size_t first = kept.offsets[v] + set * kInfluencesPerSet;
-        for (std::size_t i = 0; i < kInfluencesPerSet && first + i < kept.offsets[v + 1]; ++i)
-            out[v * kInfluencesPerSet + i] = T(kept.influences[first + i]);
-    }
-}
-
-void packFloatWeights(const KeptWeights& kept, std::size_t set, std::vector<float>& out) {
-    const std::size_t vertexCount = kept.offsets.size() - 1;
-    out.assign(vertexCount * kInfluencesPerSet, 0.0f);
-    for (std::size_t v = 0; v < vertexCount; ++v) {
-        const std::size_t first = kept.offsets[v] + set * kInfluencesPerSet;
-        for (std::size_t i = 0; i < kInfluencesPerSet && first + i < kept.offsets[v + 1]; ++i)
-            out[v * kInfluencesPerSet + i] = float(kept.weights[first + i]);
-    }
-}
-
-// All of a vertex's quantized weights, then split into sets.
-template <typename T>
-void packQuantizedWeights(const KeptWeights& kept, std::size_t sets, std::uint32_t total,
-                          std::vector<std::vector<T>>& out) {
-    const std::size_t vertexCount = kept.offsets.size() - 1;
-    out.assign(sets, std::vector<T>(vertexCount * kInfluencesPerSet, T(0)));
-    std::vector<std::uint32_t> units(kept.mostPerVertex);
-    for (std::size_t v = 0; v < vertexCount; ++v) {
-        const std::uint32_t first = kept.offsets[v];
-        const unsigned int count = kept.offsets[v + 1] - first;
-        quantizeWeights(kept.weights.data() + first, count, total, units.data());
-        for (unsigned int i = 0; i < count; ++i)
-            out[i / kInfluencesPerSet][v * kInfluencesPerSet + i % kInfluencesPerSet] = T(units[i]);
-    }
-}
-
-void addWeightSets(BufferWriter& writer, const KeptWeights& kept, std::size_t jointCount,
-                   const ExportOptions& options, tinygltf::Primitive& primitive) {
-    const std::size_t vertexCount = kept.offsets.size() - 1;
-    const std::size_t sets =
-        std::max<std::size_t>(1, (kept.mostPerVertex + kInfluencesPerSet - 1) / kInfluencesPerSet);
-    const int target = TINYGLTF_TARGET_ARRAY_BUFFER;
-    for (std::size_t set = 0; set < sets; ++set) {
-        int accessor;
-        if (jointCount <= 256) {
-            std::vector<std::uint8_t> joints;
-            packJoints(kept, set, joints);
-            accessor = writer.addAccessor(joints, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
-                                          TINYGLTF_TYPE_VEC4, vertexCount, false, target);
-        } else {
-            std::vector<std::uint16_t> joints;
-            packJoints(kept, set, joints);
-            accessor = writer.addAccessor(joints, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
-                                          TINYGLTF_TYPE_VEC4, vertexCount, false, target);
-        }
-        primitive.attributes["JOINTS_" + std::to_string(set)] = accessor;
-    }
-    std::vector<int> weightAccessors;
-    if (options.weights == WeightEncoding::kFloat) {
-        for (std::size_t set = 0; set < sets; ++set) {
-            std::vector<float> weights;
-            packFloatWeights(kept, set, weights);
-            weightAccessors.push_back(writer.addAccessor(weights, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                                                         TINYGLTF_TYPE_VEC4, vertexCount, false,
-                                                         target));
-        }
-    } else if (options.weights == WeightEncoding::kUnorm16) {
-        std::vector<std::vector<std::uint16_t>> weights;
-        packQuantizedWeights(kept, sets, 65535, weights);
-        for (const auto& set : weights)
-            weightAccessors.push_back(
-                writer.addAccessor(set, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4,
-                                   vertexCount, true, target));
-    } else {
-        std::vector<std::vector<std::uint8_t>> weights;
-        packQuantizedWeights(kept, sets, 255, weights);
-        for (const auto& set : weights)
-            weightAccessors.push_back(writer.addAccessor(set, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
-                                                         TINYGLTF_TYPE_VEC4, vertexCount, true,
-                                                         target));
-    }
-    for (std::size_t set = 0; set < sets; ++set)
-        primitive.attributes["WEIGHTS_" + std::to_string(set)] = weightAccessors[set];
-}
-
-int addPositions(BufferWriter& writer, tinygltf::Model& model, const ImportedMesh& mesh) {
-    const std::size_t vertexCount = mesh.vertexCount();
-    std::vector<float> points(mesh.points.size());
-    double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        points[i] = float(mesh.points[i]);
-        const std::size_t axis = i % 3;
-        if (i < 3 || points[i] < low[axis])
-            low[axis] = points[i];
-        if (i < 3 || points[i] > high[axis])
-            high[axis] = points[i];
-    }
-    const int accessor =
-        writer.addAccessor(points, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, vertexCount,
-                           false, TINYGLTF_TARGET_ARRAY_BUFFER);
-    model.accessors[std::size_t(accessor)].minValues.assign(low, low + 3);
-    model.accessors[std::size_t(accessor)].maxValues.assign(high, high + 3);
-    return accessor;
-}
-
-// Per vertex: the UV of its first corner. Returns how many vertices have corners with other UVs.
-std::size_t addUVs(BufferWriter& writer, const ImportedMesh& mesh, int& accessor) {
-    const std::size_t vertexCount = mesh.vertexCount();
-    std::vector<float> uvs(2 * vertexCount, 0.0f);
-    std::vector<char> seen(vertexCount, 0);
-    std::size_t split = 0;
-    for (std::size_t c = 0; c < mesh.polygonVertices.size(); ++c) {
-        const std::size_t v = std::size_t(mesh.polygonVertices[c]);
-        const float u = mesh.cornerU[c], flipped = 1.0f - mesh.cornerV[c];
-        if (seen[v] == 0) {
-            seen[v] = 1;
-            uvs[2 * v] = u;
-            uvs[2 * v + 1] = flipped;
-        } else if (seen[v] == 1 && (uvs[2 * v] != u || uvs[2 * v + 1] != flipped)) {
-            seen[v] = 2;
-            ++split;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const std::size_t set = i / kInfluencesPerSet, slot = 4 * v + i % kInfluencesPerSet;
+            if (s.wideJoints)
+                store(joints[set] + 2 * slot, std::uint16_t(row[i].second));
+            else
+                joints[set][slot] = std::uint8_t(row[i].second);
+            if (options.weights == WeightEncoding::kFloat)
+                store(weights[set] + 4 * slot, float(row[i].first));
+            else if (options.weights == WeightEncoding::kUnorm16)
+                store(weights[set] + 2 * slot, std::uint16_t(units[i]));
+            else
+                weights[set][slot] = std::uint8_t(units[i]);
         }
     }
-    accessor = writer.addAccessor(uvs, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2,
-                                  vertexCount, false, TINYGLTF_TARGET_ARRAY_BUFFER);
-    return split;
-}
-
-int addTriangles(BufferWriter& writer, const ImportedMesh& mesh) {
-    std::vector<std::uint32_t> indices;
-    indices.reserve(3 * (mesh.polygonVertices.size()));
-    std::size_t at = 0;
-    for (int count : mesh.polygonCounts) {
-        for (int i = 1; i + 1 < count; ++i) {
-            indices.push_back(std::uint32_t(mesh.polygonVertices[at]));
-            indices.push_back(std::uint32_t(mesh.polygonVertices[at + std::size_t(i)]));
-            indices.push_back(std::uint32_t(mesh.polygonVertices[at + std::size_t(i) + 1]));
-        }
-        at += std::size_t(count);
-    }
-    const int target = TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER;
-    if (mesh.vertexCount() <= std::numeric_limits<std::uint16_t>::max()) {
-        std::vector<std::uint16_t> small(indices.begin(), indices.end());
-        return writer.addAccessor(small, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
-                                  TINYGLTF_TYPE_SCALAR, small.size(), false, target);
-    }
-    return writer.addAccessor(indices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR,
-                              indices.size(), false, target);
 }
 
 void addNodes(const ImportedAsset& asset, tinygltf::Model& model) {
@@ -290,50 +304,28 @@ void addNodes(const ImportedAsset& asset, tinygltf::Model& model) {
     model.defaultScene = 0;
 }
 
-bool addSkin(BufferWriter& writer, tinygltf::Model& model, const ImportedAsset& asset,
-             const ImportedSkin& skin, const ExportOptions& options, ProgressReport& progress,
-             std::vector<std::string>& warnings, std::string& error) {
-    const ImportedMesh& mesh = asset.meshes[std::size_t(skin.mesh)];
-    if (skin.joints.size() > 65536) {
-        error = mesh.name + ": more than 65536 influences cannot be written";
-        return false;
-    }
-    tinygltf::Skin gltfSkin;
-    gltfSkin.joints = skin.joints;
-    std::vector<float> inverseBinds;
-    for (const Matrix16& matrix : skin.bindPreMatrices) {
-        for (double value : matrix)
-            inverseBinds.push_back(float(value));
-    }
-    gltfSkin.inverseBindMatrices =
-        writer.addAccessor(inverseBinds, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_MAT4,
-                           skin.joints.size(), false, 0);
-    model.skins.push_back(gltfSkin);
-
+void addSkinObjects(const SkinSections& s, tinygltf::Model& model) {
+    tinygltf::Skin skin;
+    skin.joints = s.skin->joints;
+    skin.inverseBindMatrices = s.inverseBinds;
+    model.skins.push_back(skin);
     tinygltf::Primitive primitive;
     primitive.mode = TINYGLTF_MODE_TRIANGLES;
-    primitive.attributes["POSITION"] = addPositions(writer, model, mesh);
-    if (!mesh.cornerU.empty()) {
-        int accessor = -1;
-        const std::size_t split = addUVs(writer, mesh, accessor);
-        primitive.attributes["TEXCOORD_0"] = accessor;
-        if (split > 0)
-            warnings.push_back(mesh.name + ": " + std::to_string(split) +
-                               " vertices have several UVs; each keeps the UV of its first "
-                               "polygon corner");
+    primitive.attributes["POSITION"] = s.positions;
+    if (s.uvs >= 0)
+        primitive.attributes["TEXCOORD_0"] = s.uvs;
+    for (std::size_t set = 0; set < s.sets; ++set) {
+        primitive.attributes["JOINTS_" + std::to_string(set)] = s.joints[set];
+        primitive.attributes["WEIGHTS_" + std::to_string(set)] = s.weights[set];
     }
-    KeptWeights kept;
-    keepWeights(skin, options, progress, kept);
-    addWeightSets(writer, kept, skin.joints.size(), options, primitive);
-    primitive.indices = addTriangles(writer, mesh);
-    tinygltf::Mesh gltfMesh;
-    gltfMesh.name = mesh.name;
-    gltfMesh.primitives.push_back(primitive);
-    model.meshes.push_back(gltfMesh);
-    tinygltf::Node& node = model.nodes[std::size_t(mesh.node)];
+    primitive.indices = s.indices;
+    tinygltf::Mesh mesh;
+    mesh.name = s.mesh->name;
+    mesh.primitives.push_back(primitive);
+    model.meshes.push_back(mesh);
+    tinygltf::Node& node = model.nodes[std::size_t(s.mesh->node)];
     node.mesh = int(model.meshes.size() - 1);
     node.skin = int(model.skins.size() - 1);
-    return true;
 }
 
 // tinygltf's text of the model, with the one buffer described as it is written: by length
@@ -391,44 +383,70 @@ bool endsWith(const std::string& text, const std::string& tail) {
 } // namespace
 
 bool gltfModelOf(const ImportedAsset& asset, const ExportOptions& options, tinygltf::Model& model,
-                 std::vector<unsigned char>& binary, std::vector<std::string>& warnings,
-                 std::string& error) {
+                 BinaryData& binary, std::vector<std::string>&, std::string& error) {
     model = tinygltf::Model();
     model.asset.version = "2.0";
     model.asset.generator = "vrdl2host";
-    binary.clear();
-    BufferWriter writer(model, binary);
     addNodes(asset, model);
-    ProgressReport progress("glTF export");
-    for (std::size_t s = 0; s < asset.skins.size(); ++s) {
-        if (!addSkin(writer, model, asset, asset.skins[s], options, progress, warnings, error))
+    BufferPlan plan(model);
+    std::vector<SkinSections> sections;
+    for (const ImportedSkin& skin : asset.skins) {
+        if (skin.joints.size() > 65536) {
+            error = asset.meshes[std::size_t(skin.mesh)].name +
+                    ": more than 65536 influences cannot be written";
             return false;
+        }
+        sections.push_back(planSkin(plan, asset, skin, options));
+        addSkinObjects(sections.back(), model);
     }
-    if (binary.size() > std::numeric_limits<std::uint32_t>::max() - 1024) {
+    if (plan.size() > std::numeric_limits<std::uint32_t>::max() - 1024) {
         error = "the data is too large for a glTF buffer";
         return false;
+    }
+    binary.size = plan.size();
+    // Left uninitialized: every section is written whole, and the gaps that align them are
+    // zeroed below.
+    binary.bytes.reset(new unsigned char[std::max<std::size_t>(binary.size, 1)]);
+    unsigned char* bin = binary.bytes.get();
+    for (std::size_t v = 0; v + 1 < model.bufferViews.size(); ++v) {
+        const std::size_t end = model.bufferViews[v].byteOffset + model.bufferViews[v].byteLength;
+        std::memset(bin + end, 0, model.bufferViews[v + 1].byteOffset - end);
+    }
+    ProgressReport progress("glTF export");
+    for (const SkinSections& s : sections) {
+        fillInverseBinds(s, plan, bin);
+        tinygltf::Accessor& positions = model.accessors[std::size_t(s.positions)];
+        std::thread weights([&] { fillWeights(s, plan, options, bin, progress); });
+        std::thread triangles([&] { fillTriangles(s, plan, bin); });
+        std::thread uvs;
+        if (s.uvs >= 0)
+            uvs = std::thread([&] { fillUVs(s, plan, bin); });
+        fillPositions(s, plan, bin, positions);
+        if (uvs.joinable())
+            uvs.join();
+        triangles.join();
+        weights.join();
     }
     model.buffers.emplace_back();
     return true;
 }
 
-bool writeGltf(const tinygltf::Model& model, const std::vector<unsigned char>& binaryData,
-               const std::string& path, bool binary, std::string& error) {
+bool writeGltf(const tinygltf::Model& model, const BinaryData& binaryData, const std::string& path,
+               bool binary, std::string& error) {
     const std::string binPath = withoutExtension(path) + ".bin";
     std::string json;
-    if (!modelJson(model, binaryData.size(), binary ? std::string() : baseName(binPath), json,
-                   error))
+    if (!modelJson(model, binaryData.size, binary ? std::string() : baseName(binPath), json, error))
         return false;
     if (!binary) {
-        return writeWholeFiles({{binPath, {{binaryData.data(), binaryData.size()}}},
+        return writeWholeFiles({{binPath, {{binaryData.bytes.get(), binaryData.size}}},
                                 {path, {{json.data(), json.size()}}}},
                                error);
     }
     // Chunks are padded to 4 bytes: the text with spaces, the binary data with zeros.
     while (json.size() % 4 != 0)
         json.push_back(' ');
-    const std::size_t padding = (4 - binaryData.size() % 4) % 4;
-    const std::size_t binaryChunk = binaryData.size() + padding;
+    const std::size_t padding = (4 - binaryData.size % 4) % 4;
+    const std::size_t binaryChunk = binaryData.size + padding;
     std::string header;
     appendWord(header, 0x46546c67);
     appendWord(header, 2);
@@ -443,7 +461,7 @@ bool writeGltf(const tinygltf::Model& model, const std::vector<unsigned char>& b
     WholeFile file{path, {{header.data(), header.size()}, {json.data(), json.size()}}};
     if (binaryChunk > 0) {
         file.parts.push_back({binaryHeader.data(), binaryHeader.size()});
-        file.parts.push_back({binaryData.data(), binaryData.size()});
+        file.parts.push_back({binaryData.bytes.get(), binaryData.size});
         file.parts.push_back({zeros, padding});
     }
     return writeWholeFiles({file}, error);
@@ -454,7 +472,7 @@ MStatus writeGltfAsset(const ImportedAsset& asset, const ExportOptions& options,
                        std::vector<std::string>& warnings, std::string& error) {
     const bool binary = endsWith(path, ".glb") || endsWith(type, "glb");
     tinygltf::Model model;
-    std::vector<unsigned char> binaryData;
+    BinaryData binaryData;
     if (!gltfModelOf(asset, options, model, binaryData, warnings, error) ||
         !writeGltf(model, binaryData, path, binary, error))
         return MStatus(MS::kFailure, MString(error.c_str()));

@@ -336,33 +336,46 @@ bool appendWeights(Conversion& c, MeshBuild& build, const VertexSource& source,
     skin.offsets.reserve(skin.offsets.size() + vertexCount);
     skin.influences.reserve(skin.influences.size() + 4 * vertexCount);
     skin.weights.reserve(skin.weights.size() + 4 * vertexCount);
-    for (std::size_t v = 0; v < vertexCount; ++v) {
-        c.progress->update(++c.verticesDone, c.verticesInAll);
-        const std::uint32_t rowStart = std::uint32_t(skin.influences.size());
-        for (std::size_t set = 0; set < joints.size(); ++set) {
-            for (std::size_t i = 0; i < 4; ++i) {
-                const double weight = weights[set].value(v, i);
-                if (!std::isfinite(weight)) {
-                    error = "WEIGHTS_" + std::to_string(set) + " of " + which + " is not finite";
-                    return false;
+    // Blocks of vertices are converted in typed passes into small buffers, then taken apart.
+    constexpr std::size_t kBlock = 4096;
+    const std::size_t sets = joints.size();
+    std::vector<double> jointBlock(sets * 4 * kBlock), weightBlock(sets * 4 * kBlock);
+    for (std::size_t first = 0; first < vertexCount; first += kBlock) {
+        const std::size_t count = std::min(kBlock, vertexCount - first);
+        for (std::size_t set = 0; set < sets; ++set) {
+            joints[set].values(first, count, jointBlock.data() + set * 4 * kBlock);
+            weights[set].values(first, count, weightBlock.data() + set * 4 * kBlock);
+        }
+        for (std::size_t b = 0; b < count; ++b) {
+            const std::size_t v = first + b;
+            c.progress->update(++c.verticesDone, c.verticesInAll);
+            const std::uint32_t rowStart = std::uint32_t(skin.influences.size());
+            for (std::size_t set = 0; set < sets; ++set) {
+                for (std::size_t i = 0; i < 4; ++i) {
+                    const double weight = weightBlock[set * 4 * kBlock + 4 * b + i];
+                    if (!std::isfinite(weight)) {
+                        error =
+                            "WEIGHTS_" + std::to_string(set) + " of " + which + " is not finite";
+                        return false;
+                    }
+                    if (weight == 0.0)
+                        continue;
+                    const double joint = jointBlock[set * 4 * kBlock + 4 * b + i];
+                    if (joint >= double(build.jointCount)) {
+                        error = which + ": vertex " + std::to_string(v) + " names joint " +
+                                std::to_string(std::uint64_t(joint)) + " of a skin of " +
+                                std::to_string(build.jointCount);
+                        return false;
+                    }
+                    addInfluence(skin, rowStart, std::uint32_t(joint), weight);
                 }
-                if (weight == 0.0)
-                    continue;
-                const double joint = joints[set].value(v, i);
-                if (joint >= double(build.jointCount)) {
-                    error = which + ": vertex " + std::to_string(v) + " names joint " +
-                            std::to_string(std::uint64_t(joint)) + " of a skin of " +
-                            std::to_string(build.jointCount);
-                    return false;
-                }
-                addInfluence(skin, rowStart, std::uint32_t(joint), weight);
             }
+            if (skin.influences.size() > UINT32_MAX) {
+                error = which + ": too many weights";
+                return false;
+            }
+            skin.offsets.push_back(std::uint32_t(skin.influences.size()));
         }
-        if (skin.influences.size() > UINT32_MAX) {
-            error = which + ": too many weights";
-            return false;
-        }
-        skin.offsets.push_back(std::uint32_t(skin.influences.size()));
     }
     return true;
 }
@@ -405,15 +418,12 @@ bool appendPositionsAndUVs(Conversion& c, MeshBuild& build, const VertexSource& 
                            std::size_t base) {
     const std::size_t vertexCount = positions.count();
     std::vector<double>& points = build.mesh.points;
-    points.reserve(points.size() + 3 * vertexCount);
-    for (std::size_t v = 0; v < vertexCount; ++v) {
-        for (std::size_t axis = 0; axis < 3; ++axis) {
-            const double value = positions.value(v, axis);
-            if (!std::isfinite(value)) {
-                c.error = "POSITION of " + which + " is not finite";
-                return false;
-            }
-            points.push_back(value);
+    points.resize(3 * (base + vertexCount));
+    positions.values(0, vertexCount, points.data() + 3 * base);
+    for (std::size_t i = 3 * base; i < points.size(); ++i) {
+        if (!std::isfinite(points[i])) {
+            c.error = "POSITION of " + which + " is not finite";
+            return false;
         }
     }
     if (source.uv >= 0) {

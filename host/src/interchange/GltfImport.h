@@ -21,7 +21,9 @@
 
 namespace host_interchange {
 
-// The model as tinygltf loaded it; every index, count and number is checked here.
+// The model as tinygltf loaded it. Every index, count and number that sizes or addresses
+// anything is checked here; the consistency of the whole asset is checked by the builder
+// (checkImportedAsset) before the scene changes.
 bool gltfModelToAsset(const tinygltf::Model& model, ImportedAsset& asset, std::string& error);
 
 // The AssetReader of .gltf and .glb files.

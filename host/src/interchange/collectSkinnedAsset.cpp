@@ -18,6 +18,7 @@
 #include <maya/MString.h>
 
 #include <algorithm>
+#include <thread>
 #include <unordered_map>
 
 namespace host_interchange {
@@ -151,30 +152,57 @@ void collectWeights(const MObject& skinCluster, const std::vector<unsigned int>&
     }
 }
 
-MStatus collectMesh(const MObject& skinCluster, const MObject& shape, ImportedMesh& mesh) {
-    const MObject geometry = inputGeometry(skinCluster);
-    const host_detail::MeshDataImpl* data = host_detail::meshDataOf(geometry);
-    if (data == nullptr || data->read().topologyOrNull() == nullptr)
-        return invalid(nameOf(skinCluster) + " has no input mesh");
-    const host_detail::MeshGeometry& read = data->read();
-    const host_detail::MeshTopology& topology = *read.topologyOrNull();
-    mesh.name = nameOf(shape);
-    mesh.points = read.points();
-    mesh.polygonCounts = topology.polygonCounts();
-    mesh.polygonVertices = topology.polygonConnects();
-    const host_detail::MeshUVs* uvs = read.uvsOrNull();
-    if (uvs != nullptr && uvs->assigned()) {
-        const std::size_t corners = mesh.polygonVertices.size();
-        mesh.cornerU.resize(corners);
-        mesh.cornerV.resize(corners);
-        for (std::size_t i = 0; i < corners; ++i) {
-            const int uv = uvs->faceVertexUVs[i];
-            const bool valid = uv >= 0 && std::size_t(uv) < uvs->u.size();
-            mesh.cornerU[i] = valid ? uvs->u[std::size_t(uv)] : 0.0f;
-            mesh.cornerV[i] = valid ? uvs->v[std::size_t(uv)] : 0.0f;
+// Per vertex, the UV of its first corner (glTF keeps one per vertex); returns how many
+// vertices have corners with other UVs as well (seams).
+std::size_t vertexUVsOf(const host_detail::MeshUVs& uvs, const host_detail::MeshTopology& topology,
+                        ImportedMesh& mesh) {
+    const std::size_t vertexCount = topology.vertexCount();
+    const std::vector<int>& corners = topology.polygonConnects();
+    mesh.vertexU.assign(vertexCount, 0.0f);
+    mesh.vertexV.assign(vertexCount, 0.0f);
+    std::vector<char> seen(vertexCount, 0);
+    std::size_t split = 0;
+    for (std::size_t c = 0; c < corners.size() && c < uvs.faceVertexUVs.size(); ++c) {
+        const std::size_t v = std::size_t(corners[c]);
+        const int uv = uvs.faceVertexUVs[c];
+        const bool valid = uv >= 0 && std::size_t(uv) < uvs.u.size();
+        const float u = valid ? uvs.u[std::size_t(uv)] : 0.0f;
+        const float w = valid ? uvs.v[std::size_t(uv)] : 0.0f;
+        if (seen[v] == 0) {
+            seen[v] = 1;
+            mesh.vertexU[v] = u;
+            mesh.vertexV[v] = w;
+        } else if (seen[v] == 1 && (mesh.vertexU[v] != u || mesh.vertexV[v] != w)) {
+            seen[v] = 2;
+            ++split;
         }
     }
-    return MS::kSuccess;
+    return split;
+}
+
+// The bind-pose mesh copied out of the scene: positions here, polygons and UVs on threads of
+// their own (each reads the shared geometry and writes its own arrays).
+void collectMesh(const host_detail::MeshGeometry& read, const MObject& shape, ImportedMesh& mesh,
+                 std::vector<std::string>& warnings) {
+    const host_detail::MeshTopology& topology = *read.topologyOrNull();
+    mesh.name = nameOf(shape);
+    std::thread polygons([&] {
+        mesh.polygonCounts = topology.polygonCounts();
+        mesh.polygonVertices = topology.polygonConnects();
+    });
+    std::size_t split = 0;
+    std::thread uvs;
+    const host_detail::MeshUVs* uvSet = read.uvsOrNull();
+    if (uvSet != nullptr && uvSet->assigned())
+        uvs = std::thread([&] { split = vertexUVsOf(*uvSet, topology, mesh); });
+    mesh.points = read.points();
+    polygons.join();
+    if (uvs.joinable())
+        uvs.join();
+    if (split > 0)
+        warnings.push_back(mesh.name + ": " + std::to_string(split) +
+                           " vertices have several UVs; each keeps the UV of its first polygon "
+                           "corner");
 }
 
 } // namespace
@@ -255,11 +283,6 @@ MStatus collectSkinnedAsset(const std::vector<MObject>& skinClusters, ImportedAs
         const MObject transform = MFnDagNode(shapes[s]).parent(0);
         meshNode.name = nameOf(isTransform(transform) ? transform : shapes[s]);
         out.nodes.push_back(meshNode);
-        ImportedMesh mesh;
-        MStatus status = collectMesh(skinClusters[s], shapes[s], mesh);
-        if (!status)
-            return status;
-        mesh.node = int(out.nodes.size() - 1);
         ImportedSkin skin;
         skin.mesh = int(out.meshes.size());
         for (std::size_t k = 0; k < jointsOf[s].size(); ++k) {
@@ -269,12 +292,22 @@ MStatus collectSkinnedAsset(const std::vector<MObject>& skinClusters, ImportedAs
                                       .asMObject();
             skin.bindPreMatrices.push_back(toValues(MFnMatrixData(value).matrix()));
         }
-        collectWeights(skinClusters[s], logicalsOf[s], mesh.vertexCount(), skin);
+        // The weights are gathered beside the copy of the mesh; both only read the scene.
+        const MObject geometry = inputGeometry(skinClusters[s]);
+        const host_detail::MeshDataImpl* data = host_detail::meshDataOf(geometry);
+        if (data == nullptr || data->read().topologyOrNull() == nullptr)
+            return invalid(nameOf(skinClusters[s]) + " has no input mesh");
+        const std::size_t vertexCount = data->read().vertexCount();
+        std::thread weights(
+            [&] { collectWeights(skinClusters[s], logicalsOf[s], vertexCount, skin); });
+        ImportedMesh mesh;
+        collectMesh(data->read(), shapes[s], mesh, out.warnings);
+        weights.join();
+        mesh.node = int(out.nodes.size() - 1);
         out.meshes.push_back(std::move(mesh));
         out.skins.push_back(std::move(skin));
     }
-    const std::string problem = checkImportedAsset(out);
-    return problem.empty() ? MStatus(MS::kSuccess) : invalid(problem);
+    return MS::kSuccess;
 }
 
 } // namespace host_interchange
