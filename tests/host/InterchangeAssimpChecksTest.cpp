@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -253,14 +254,26 @@ TEST(InterchangeAssimpChecks, SingularOffsetIsAnError) {
 // Files that are empty, truncated or not what their extension says give the reader's reason.
 TEST(InterchangeAssimpChecks, MalformedFilesGiveAReason) {
     const std::string models = "/usr/share/assimp/models/";
-    for (const char* file : {"invalid/empty.x", "invalid/empty.smd", "invalid/empty.md5mesh",
-                             "invalid/malformed.obj", "no such file.fbx"}) {
-        SCOPED_TRACE(file);
+    // The reader library's own collection of bad files: empty ones of many formats, broken
+    // faces, and one whose counts would have it allocate hundreds of gigabytes.
+    std::vector<std::string> paths{models + "no such file.fbx"};
+    for (const auto& entry : std::filesystem::directory_iterator(models + "invalid"))
+        paths.push_back(entry.path().string());
+    EXPECT_GE(paths.size(), 10u);
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
         ImportedAsset asset;
         std::string error;
-        EXPECT_NE(readAssimpAsset(models + file, asset, error), MS::kSuccess);
+        if (readAssimpAsset(path, asset, error)) {
+            // The library reads some damaged files anyway: what comes of them holds together.
+            EXPECT_EQ(checkImportedAsset(asset), "");
+            continue;
+        }
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), std::string::npos);
+        if (path.find("OutOfMemory") != std::string::npos) {
+            EXPECT_EQ(error.rfind("reading it needs more than ", 0), 0u) << error;
+        }
     }
     const std::string garbage(4096, '\x7f');
     for (const char* hint : {"fbx", "x", "dae", "smd", "md5mesh"}) {

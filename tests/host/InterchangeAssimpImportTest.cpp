@@ -28,6 +28,8 @@ using namespace host_interchange;
 namespace {
 
 const std::string kModels = "/usr/share/assimp/models/";
+const char* const kGreedyX =
+    "xof 0303txt 0032\nMesh m {\n 2000000000;\n 0;0;0;,\n 1;0;0;;\n 1;\n 3;0,1,2;;\n}\n";
 
 class InterchangeAssimpImport : public ::testing::Test {
 protected:
@@ -207,12 +209,14 @@ TEST_F(InterchangeAssimpImport, UnreadableFilesChangeNothing) {
         truncated.assign(std::istreambuf_iterator<char>(in), {});
         truncated.resize(truncated.size() / 2);
     }
-    const std::vector<std::string> paths = {kModels + "invalid/empty.x",
-                                            kModels + "invalid/empty.smd",
-                                            kModels + "invalid/empty.md5mesh",
-                                            write("half.fbx", truncated),
-                                            write("noise.dae", std::string(3000, '\x13')),
-                                            (dir / "absent.x").string()};
+    const std::vector<std::string> paths = {
+        kModels + "invalid/empty.x", kModels + "invalid/empty.smd",
+        kModels + "invalid/empty.md5mesh", write("half.fbx", truncated),
+        write("noise.dae", std::string(3000, '\x13')), (dir / "absent.x").string(),
+        // Two billion vertices declared in a file of a
+        // hundred bytes: the reader would take tens of
+        // gigabytes; it is stopped at its memory budget.
+        write("greedy.x", kGreedyX)};
     ASSERT_TRUE(run("polyCube -n box"));
     const std::vector<std::string> before = strings("ls");
     for (const std::string& path : paths) {

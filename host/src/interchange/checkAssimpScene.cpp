@@ -25,7 +25,8 @@ bool finite(const aiMatrix4x4& m) {
 }
 
 std::string meshLabel(const aiMesh& mesh, unsigned int index) {
-    return "mesh " + std::to_string(index) + " (" + mesh.mName.C_Str() + ")";
+    const std::string label = "mesh " + std::to_string(index);
+    return mesh.mName.length > 0 ? label + " (" + mesh.mName.C_Str() + ")" : label;
 }
 
 std::string checkBones(const aiMesh& mesh, const std::string& label,

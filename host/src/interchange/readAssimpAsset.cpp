@@ -1,13 +1,16 @@
 #include "readAssimpAsset.h"
 
 #include "ImportFormats.h"
+#include "ImportedAssetBytes.h"
 #include "checkAssimpScene.h"
 #include "convertAssimpScene.h"
+#include "isolatedRead.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/config.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -50,14 +53,31 @@ MStatus convert(const Assimp::Importer& importer, const aiScene* scene, Imported
 
 MStatus readAssimpAsset(const std::string& path, ImportedAsset& asset, std::string& error) {
     // The library's own message for a missing file names no reason.
-    if (!std::ifstream(path, std::ios::binary)) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) {
         error = std::string("cannot open: ") + std::strerror(errno);
         return MS::kFailure;
     }
-    Assimp::Importer importer;
-    configure(importer);
-    const aiScene* scene = importer.ReadFile(path, 0);
-    return convert(importer, scene, asset, error);
+    const auto size = static_cast<std::size_t>(std::max<std::streamoff>(0, file.tellg()));
+    file.close();
+    // Read in a process of its own: the library sizes some allocations by the file's counts.
+    std::string bytes;
+    const auto read = [&path](std::string& out, std::string& reason) {
+        Assimp::Importer importer;
+        configure(importer);
+        ImportedAsset read;
+        if (!convert(importer, importer.ReadFile(path, 0), read, reason))
+            return false;
+        appendAssetBytes(read, out);
+        return true;
+    };
+    if (!isolatedRead(read, readMemoryBudget(size), bytes, error))
+        return MS::kFailure;
+    if (!readAssetBytes(bytes, asset)) {
+        error = "the reader's answer is incomplete";
+        return MS::kFailure;
+    }
+    return MS::kSuccess;
 }
 
 MStatus readAssimpAssetFromMemory(const void* data, std::size_t size,
