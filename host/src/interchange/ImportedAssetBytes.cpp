@@ -127,7 +127,7 @@ bool readAssetBytes(const std::string& bytes, ImportedAsset& asset) {
         std::int32_t parent = 0;
         std::uint8_t isJoint = 0;
         if (!in.text(node.name) || !in.value(parent) || !in.value(node.worldMatrix) ||
-            !in.value(isJoint))
+            !in.value(isJoint) || isJoint > 1)
             return false;
         node.parent = parent;
         node.isJoint = isJoint != 0;
