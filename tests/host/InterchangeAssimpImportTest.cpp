@@ -149,10 +149,15 @@ void expectSkinnedMeshesAsInFile(const ImportedAsset& asset, double tolerance) {
 } // namespace
 
 TEST_F(InterchangeAssimpImport, ModelsInTheScene) {
-    const char* files[] = {"FBX/huesitos.fbx",       "Collada/box_nested_animation.dae",
-                           "MD5/SimpleCube.md5mesh", "X/test_cube_binary.x",
-                           "X/BCN_Epileptic.X",      "X/anim_test.x",
-                           "SMD/triangle.smd",       "FBX/animation_with_skeleton.fbx"};
+    const char* files[] = {"FBX/huesitos.fbx",
+                           "Collada/box_nested_animation.dae",
+                           "MD5/SimpleCube.md5mesh",
+                           "X/test_cube_binary.x",
+                           "X/BCN_Epileptic.X",
+                           "X/anim_test.x",
+                           "SMD/triangle.smd",
+                           "X/Testwuson.X",
+                           "FBX/animation_with_skeleton.fbx"};
     for (const char* file : files) {
         SCOPED_TRACE(file);
         const std::string path = kModels + file;

@@ -42,6 +42,7 @@ const ModelCase kModelCases[] = {
     {"X/anim_test.x", {{422, 840}}, 4, {4}, true},
     {"SMD/triangle.smd", {{3, 1}}, 1, {1}, false},
     {"SMD/holy_grailref.smd", {{450, 896}}, 1, {1}, false},
+    {"SMD/WusonSMD.smd", {{2117, 3732}}, 1, {1}, false},
 };
 
 MMatrix toMatrix(const Matrix16& m) {
