@@ -84,7 +84,7 @@ void BM_ImportGltf(benchmark::State& state) {
     bench::record("import: tinygltf load / file -import", theirs / ours);
     emptyScene();
 }
-BENCHMARK(BM_ImportGltf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportGltf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ExportGltf(benchmark::State& state) {
     tinygltf::Model model;
@@ -113,7 +113,7 @@ void BM_ExportGltf(benchmark::State& state) {
     std::filesystem::remove(theirs);
     emptyScene();
 }
-BENCHMARK(BM_ExportGltf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportGltf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

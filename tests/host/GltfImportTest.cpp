@@ -13,6 +13,7 @@
 #include <maya/MDagPath.h>
 #include <maya/MFnDagNode.h>
 #include <maya/MFnMatrixData.h>
+#include <maya/MFnMesh.h>
 #include <maya/MPlug.h>
 
 #include "commands/UndoQueue.h"
@@ -107,6 +108,19 @@ TEST_F(GltfImport, GridArrivesWithItsVerticesHierarchyBindAndWeights) {
         }
         EXPECT_EQ(results("polyEvaluate -f grid")[0],
                   std::to_string(2 * (c.spec.columns - 1) * (c.spec.rows - 1)));
+        // One UV per vertex (column / columns, row / rows in the file), v flipped.
+        MFnMesh mesh(node("gridShape"));
+        ASSERT_EQ(mesh.numUVs(), int(vertexCount));
+        for (int uv = 0; uv < mesh.numUVs(); ++uv) {
+            float u = 0, v = 0;
+            ASSERT_TRUE(mesh.getUV(uv, u, v));
+            EXPECT_EQ(u, float(unsigned(uv) % c.spec.columns) / float(c.spec.columns)) << uv;
+            EXPECT_EQ(v, 1.0f - float(unsigned(uv) / c.spec.columns) / float(c.spec.rows)) << uv;
+        }
+        float u = 0, v = 0;
+        ASSERT_TRUE(mesh.getPolygonUV(0, 2, u, v)); // the first triangle's third corner
+        EXPECT_EQ(u, float(1) / float(c.spec.columns));
+        EXPECT_EQ(v, 1.0f - float(1) / float(c.spec.rows));
     }
 }
 
@@ -140,6 +154,22 @@ TEST_F(GltfImport, MeshesSharingASkinShareItsJoints) {
     EXPECT_EQ(results("ls -type joint"), (std::vector<std::string>{"bone0", "bone1"}));
     EXPECT_EQ(results("listConnections skinCluster2.matrix[1]"), std::vector<std::string>{"bone1"});
     EXPECT_EQ(results("listConnections skinCluster1.matrix[1]"), std::vector<std::string>{"bone1"});
+}
+
+TEST_F(GltfImport, ASkinnedMeshBelowAJointGoesToTheTopLevel) {
+    tinygltf::Model model = gridModel({3, 3, 3, 2});
+    model.scenes[0].nodes = {1};
+    model.nodes[2].children.push_back(0); // the mesh node below bone1
+    ASSERT_TRUE(saveModel(model, file("below.glb"), true));
+    ASSERT_TRUE(import(file("below.glb")));
+    EXPECT_TRUE(shown("// Result: bone0 grid //")) << ::testing::PrintToString(lines());
+    EXPECT_EQ(MFnDependencyNode(MFnDagNode(node("grid")).parent(0)).name().str(), "world");
+    // Moving the root moves every skinned point once (the weights sum to 1), not twice.
+    const std::vector<MPoint> before = points("gridShape");
+    ASSERT_TRUE(run("setAttr bone0.translateX 2"));
+    const std::vector<MPoint> after = points("gridShape");
+    for (std::size_t v = 0; v < before.size(); ++v)
+        EXPECT_NEAR(after[v].x - before[v].x, 2.0, 1e-6) << v;
 }
 
 TEST_F(GltfImport, NamesAreMadeValidAndUnique) {
@@ -191,6 +221,21 @@ TEST_F(GltfImport, MalformedFilesChangeNothing) {
         withModel("hugeCount.gltf",
                   [](tinygltf::Model& m) { m.accessors[0].count = size_t(1) << 62; }),
         "POSITION of primitive 0 of mesh 0: the accessor's");
+    cases.emplace_back(withModel("unindexed.glb",
+                                 [](tinygltf::Model& m) {
+                                     m.meshes[0].primitives[0].indices = -1;
+                                     m.accessors[0].count = size_t(1) << 40;
+                                 }),
+                       "POSITION of primitive 0 of mesh 0: the accessor's");
+    cases.emplace_back(withModel("unindexedNoData.glb",
+                                 [](tinygltf::Model& m) {
+                                     m.meshes[0].primitives[0].indices = -1;
+                                     m.meshes[0].primitives[0].mode = TINYGLTF_MODE_TRIANGLE_FAN;
+                                     m.accessors[0].bufferView = -1;
+                                     m.accessors[0].count = size_t(1) << 40;
+                                 }),
+                       "POSITION of primitive 0 of mesh 0: too many elements in an accessor "
+                       "without data");
     cases.emplace_back(
         withModel(
             "index.glb",

@@ -218,6 +218,10 @@ void fillTriangles(const SkinSections& s, const BufferPlan& plan, unsigned char*
     }
 }
 
+bool heavier(const std::pair<double, std::uint32_t>& a, const std::pair<double, std::uint32_t>& b) {
+    return a.first > b.first || (a.first == b.first && a.second < b.second);
+}
+
 // Each vertex's influences heaviest first (equal weights: lower influence first), cut to
 // maxInfluences and renormalized when it is given, quantized when asked, in sets of four.
 void fillWeights(const SkinSections& s, const BufferPlan& plan, const ExportOptions& options,
@@ -242,9 +246,14 @@ void fillWeights(const SkinSections& s, const BufferPlan& plan, const ExportOpti
         row.clear();
         for (std::uint32_t e = skin.offsets[v]; e < skin.offsets[v + 1]; ++e)
             row.emplace_back(skin.weights[e], skin.influences[e]);
-        std::sort(row.begin(), row.end(), [](const auto& a, const auto& b) {
-            return a.first > b.first || (a.first == b.first && a.second < b.second);
-        });
+        // Rows are short (a handful of influences): insertion sort beats a general sort here.
+        for (std::size_t i = 1; i < row.size(); ++i) {
+            const auto entry = row[i];
+            std::size_t j = i;
+            for (; j > 0 && heavier(entry, row[j - 1]); --j)
+                row[j] = row[j - 1];
+            row[j] = entry;
+        }
         if (options.maxInfluences > 0) {
             if (row.size() > options.maxInfluences)
                 row.resize(options.maxInfluences);

@@ -243,6 +243,10 @@ bool convertNodes(Conversion& c) {
             imported.name = c.model.meshes[std::size_t(node.mesh)].name;
         const int parent = parents[std::size_t(n)];
         imported.parent = parent < 0 ? -1 : c.assetIndex[std::size_t(parent)];
+        // A skinned mesh is placed by its joints alone: below a node that moves it would move
+        // twice, so it goes to the top level.
+        if (node.mesh >= 0 && node.skin >= 0)
+            imported.parent = -1;
         imported.isJoint = isJoint[std::size_t(n)] != 0;
         const Matrix16* parentWorld =
             imported.parent < 0 ? nullptr
@@ -543,10 +547,15 @@ bool convertMesh(Conversion& c, std::size_t gltfNode, MeshBuild& build, std::siz
                 return false;
             continue;
         }
-        // New vertices: their polygons are read meanwhile, against the count the POSITION
-        // accessor gives (the polygons are dropped if the vertices turn out unreadable).
+        // New vertices: their polygons are read meanwhile, against the count of the POSITION
+        // accessor (the polygons are dropped if the vertices turn out unreadable).
+        // The count is the checked one: it sizes the polygons of a primitive without indices.
+        AccessorReader checked;
+        if (!checked.open(c.model, source.position, TINYGLTF_TYPE_VEC3, kPositionKinds,
+                          "POSITION of " + which, c.error))
+            return false;
         const std::size_t base = build.mesh.vertexCount();
-        const std::size_t count = accessorCount(c.model, source.position);
+        const std::size_t count = checked.count();
         std::string polygonError;
         bool polygonsRead = false;
         std::thread polygons([&] {
@@ -645,11 +654,28 @@ bool convertMeshes(Conversion& c) {
 
 } // namespace
 
+// Extensions a file may require without changing what is read here: the rest (compressed
+// geometry above all) would leave the accessors meaning something else.
+bool requiredExtensionsRead(const tinygltf::Model& model, std::string& error) {
+    for (const std::string& extension : model.extensionsRequired) {
+        const bool harmless =
+            extension == "KHR_mesh_quantization" || extension == "KHR_lights_punctual" ||
+            extension.rfind("KHR_materials_", 0) == 0 || extension.rfind("KHR_texture_", 0) == 0 ||
+            extension.rfind("EXT_texture_", 0) == 0;
+        if (!harmless) {
+            error = "the file requires the extension " + extension + ", which is not read";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool gltfModelToAsset(const tinygltf::Model& model, ImportedAsset& asset, std::string& error) {
     asset = ImportedAsset();
     Conversion c{model, asset, error, {}, {}, {}};
     // What is not checked here (consistency of the whole) the builder checks.
-    return readInverseBinds(c) && convertNodes(c) && convertMeshes(c);
+    return requiredExtensionsRead(model, error) && readInverseBinds(c) && convertNodes(c) &&
+           convertMeshes(c);
 }
 
 MStatus readGltfAsset(const std::string& path, ImportedAsset& asset, std::string& error) {

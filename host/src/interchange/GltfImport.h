@@ -7,8 +7,9 @@
 // joints from the skin's joint list, inverse bind matrices as given (identity when absent),
 // every JOINTS_n / WEIGHTS_n set read and kept exactly (zero weights dropped, a joint given
 // twice to a vertex summed). Bind pose: a joint of a skin with inverse bind matrices stands at
-// the inverse of its matrix; a skinned mesh's own node transform is ignored, as glTF says; any
-// other node keeps its transform below its parent. UVs: TEXCOORD_0 with v flipped (glTF's v
+// the inverse of its matrix; a skinned mesh's own node transform is ignored, as glTF says, and
+// its node is put at the top level (below a joint it would move twice); any other node keeps
+// its transform below its parent. UVs: TEXCOORD_0 with v flipped (glTF's v
 // runs down the image).
 
 #include "ImportedAsset.h"
