@@ -245,3 +245,33 @@ TEST(InterchangeAssimpModels, BonesWithoutNodesBecomeTopLevelJoints) {
             }));
     }
 }
+
+// Meshes without skins come in the same way: welded by position when the reader gave one
+// vertex per corner, the file's vertices when it shares them (PLY), no skin clusters.
+TEST(InterchangeAssimpModels, MeshesWithoutSkins) {
+    const struct {
+        const char* file;
+        std::size_t meshes, vertices, faces; // of the first mesh
+    } cases[] = {
+        {"OBJ/WusonOBJ.obj", 1, 2117, 3732}, {"PLY/Wuson.ply", 1, 11184, 3732},
+        {"STL/Wuson.stl", 1, 2117, 3732},    {"MS3D/Wuson.ms3d", 1, 2117, 3732},
+        {"3DS/test1.3ds", 9, 8, 12},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = kModels + c.file;
+        ImportedAsset asset;
+        std::string error;
+        ASSERT_EQ(readAssimpAsset(path, asset, error), MS::kSuccess) << error;
+        Assimp::Importer importer;
+        importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
+        const aiScene* scene = importer.ReadFile(path, 0);
+        ASSERT_TRUE(scene);
+        ASSERT_EQ(asset.meshes.size(), c.meshes);
+        EXPECT_TRUE(asset.skins.empty());
+        EXPECT_EQ(asset.meshes[0].vertexCount(), c.vertices);
+        EXPECT_EQ(asset.meshes[0].polygonCounts.size(), c.faces);
+        for (std::size_t m = 0; m < asset.meshes.size(); ++m)
+            expectCornersMatch(asset, asset.meshes[m], nullptr, *scene->mMeshes[m]);
+    }
+}
