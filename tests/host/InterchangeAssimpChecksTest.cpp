@@ -331,3 +331,43 @@ TEST(InterchangeAssimpChecks, ZeroWeightsAreLeftOut) {
     EXPECT_EQ(asset.skins[0].offsets, (std::vector<std::uint32_t>{0, 1, 2, 3}));
     EXPECT_EQ(asset.skins[0].weights, (std::vector<double>{1.0, 0.5, 0.25}));
 }
+
+// Two bones whose K = offset * world disagree (one bone's node was moved after binding): the
+// mesh stays at its node's place, both joints go where their offsets put them, with a warning;
+// when they agree, the mesh goes to K even if its node is elsewhere (formats that ignore it).
+TEST(InterchangeAssimpChecks, BindPoseFromTheBones) {
+    for (const bool posed : {false, true}) {
+        SCOPED_TRACE(posed ? "posed" : "at bind");
+        auto scene = skinnedTriangle();
+        aiNode* body = scene->mRootNode->mChildren[0];
+        body->mTransformation.a4 = 5; // the mesh's node, ignored when the bones agree
+        aiNode* second = node("tip");
+        second->mTransformation.b4 = posed ? 3.5 : 1; // below "bone": world y 3.5 or 3
+        scene->mRootNode->mChildren[1]->addChildren(1, &second);
+        aiMesh& mesh = firstMesh(*scene);
+        aiBone** bones = new aiBone* [2] { mesh.mBones[0], new aiBone };
+        delete[] mesh.mBones;
+        mesh.mBones = bones;
+        mesh.mNumBones = 2;
+        bones[1]->mName = "tip";
+        bones[1]->mOffsetMatrix.b4 = -3;
+        bones[1]->mNumWeights = 1;
+        bones[1]->mWeights = new aiVertexWeight[1]{{2, 0.75f}};
+        ImportedAsset asset;
+        std::string error;
+        ASSERT_TRUE(convertAssimpScene(*scene, asset, error)) << error;
+        ASSERT_EQ(asset.nodes.size(), 3u);
+        EXPECT_EQ(asset.nodes[0].name, "body");
+        EXPECT_EQ(asset.nodes[0].worldMatrix[12], posed ? 5.0 : 0.0);
+        EXPECT_EQ(asset.nodes[2].name, "tip");
+        EXPECT_EQ(asset.nodes[2].parent, 1);
+        // Joints at inverse(offset) * G: y 2 and 3, moved by x 5 when G is the node's place.
+        EXPECT_EQ(asset.nodes[1].worldMatrix[12], posed ? 5.0 : 0.0);
+        EXPECT_EQ(asset.nodes[1].worldMatrix[13], 2.0);
+        EXPECT_EQ(asset.nodes[2].worldMatrix[13], 3.0);
+        // bindPreMatrix = inverse(G) * offset, the inverse of the joint's place.
+        EXPECT_EQ(asset.skins[0].bindPreMatrices[1][12], posed ? -5.0 : 0.0);
+        EXPECT_EQ(asset.skins[0].bindPreMatrices[1][13], -3.0);
+        EXPECT_EQ(asset.warnings.size(), posed ? 1u : 0u);
+    }
+}
