@@ -6,7 +6,9 @@
 //
 // One pass over the corners with an open-addressing table keyed by a hash of position and
 // weights (so corners at one position with many different weights do not share one probe
-// chain), growing by doubling: expected time linear in the corners.
+// chain), growing by doubling, in front of it a small table of recently seen vertices that
+// answers most corners from the cache: expected time linear in the corners. The benchmark
+// bench_cornerWeld measures it against memcpy of the corner data.
 
 #include <cstddef>
 #include <cstdint>
