@@ -34,16 +34,15 @@ TransformParts decomposeTransform(const MMatrix& local) {
     // rows = Rx * Ry * Rz: row 0 is (cy cz, cy sz, -sy), row 1 ends in sx cy, row 2 in cx cy.
     const double sy = std::fmax(-1.0, std::fmin(1.0, -rows[0][2]));
     const double cy = std::sqrt(rows[0][0] * rows[0][0] + rows[0][1] * rows[0][1]);
-    double x, z;
     const double y = std::atan2(sy, cy);
-    if (cy > kGimbalCosine) {
-        x = std::atan2(rows[1][2], rows[2][2]);
-        z = std::atan2(rows[0][1], rows[0][0]);
-    } else {
-        // z = 0: row 1 is (sx sy, cx, 0).
-        x = std::atan2(rows[1][0] * sy, rows[1][1]);
-        z = 0.0;
-    }
+    const double z = cy > kGimbalCosine ? std::atan2(rows[0][1], rows[0][0]) : 0.0;
+    // x from what is left of row 1 once z and y are undone (rows * Rz^T * Ry^T = Rx, whose row
+    // 1 is (0, cx, sx)) rather than from row 1 alone: near gimbal lock z is ill-conditioned,
+    // and taking x from the rest keeps the product equal to the matrix.
+    const double cz = std::cos(z), sz = std::sin(z), cosY = std::cos(y), sinY = std::sin(y);
+    const double undoneZ[3] = {rows[1][0] * cz + rows[1][1] * sz, rows[1][1] * cz - rows[1][0] * sz,
+                               rows[1][2]};
+    const double x = std::atan2(undoneZ[0] * sinY + undoneZ[2] * cosY, undoneZ[1]);
     parts.rotateDegrees[0] = x * kDegreesPerRadian;
     parts.rotateDegrees[1] = y * kDegreesPerRadian;
     parts.rotateDegrees[2] = z * kDegreesPerRadian;
