@@ -1,0 +1,154 @@
+#include "ViewSnapshot.h"
+
+#include "graph/Node.h"
+#include "graph/Scene.h"
+
+#include <maya/MDagPath.h>
+#include <maya/MFnDagNode.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnMesh.h>
+#include <maya/MIntArray.h>
+#include <maya/MPlug.h>
+#include <maya/MPointArray.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace host_serve {
+
+namespace {
+
+constexpr std::array<double, 16> kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// Its own and every ancestor's visibility on, and not an intermediate object.
+bool isDrawable(MDagPath path) {
+    if (MFnDagNode(path).isIntermediateObject())
+        return false;
+    while (path.length() > 0) {
+        MStatus found;
+        const MPlug visibility =
+            MFnDependencyNode(path.node()).findPlug("visibility", false, &found);
+        if (found && !visibility.asBool())
+            return false;
+        path.pop(1);
+    }
+    return true;
+}
+
+bool takeMesh(const MObject& shape, ViewObject& object, std::string& path) {
+    MDagPath dagPath;
+    if (!MDagPath::getAPathTo(shape, dagPath) || !isDrawable(dagPath))
+        return false;
+    MStatus status;
+    const MFnMesh mesh(dagPath, &status);
+    if (!status)
+        return false;
+    MPointArray points;
+    MIntArray counts;
+    MIntArray vertices;
+    if (!mesh.getPoints(points, MSpace::kWorld) || !mesh.getTriangles(counts, vertices))
+        return false;
+    path = dagPath.fullPathName().asChar();
+    object.key = "mesh:" + path;
+    object.positions.resize(std::size_t{points.length()} * 3);
+    for (unsigned int i = 0; i < points.length(); ++i) {
+        object.positions[3 * i] = static_cast<float>(points[i].x);
+        object.positions[3 * i + 1] = static_cast<float>(points[i].y);
+        object.positions[3 * i + 2] = static_cast<float>(points[i].z);
+    }
+    ItemIndices triangles;
+    triangles.name = "triangles";
+    triangles.present = true;
+    triangles.indices.resize(vertices.length());
+    for (unsigned int i = 0; i < vertices.length(); ++i)
+        triangles.indices[i] = static_cast<std::uint32_t>(vertices[i]);
+    object.items.push_back(std::move(triangles));
+    object.worldMatrix = kIdentity;
+    return true;
+}
+
+// Three values per vertex of a position stream (other dimensions keep their first three).
+std::vector<float> streamPositions(const host_viewport::StreamRecord& stream) {
+    std::vector<float> out;
+    if (!stream.present || stream.data.bytes() == nullptr || stream.dimension <= 0)
+        return out;
+    const std::size_t dimension = static_cast<std::size_t>(stream.dimension);
+    out.assign(std::size_t{stream.data.count} * 3, 0.0F);
+    for (std::size_t v = 0; v < stream.data.count; ++v)
+        for (std::size_t k = 0; k < 3 && k < dimension; ++k)
+            out[3 * v + k] = static_cast<float>(
+                host_viewport::valueAt(stream.data.bytes(), stream.type, v * dimension + k));
+    return out;
+}
+
+// RGBA8 per vertex; a missing alpha is opaque.
+std::vector<std::uint8_t> streamColors(const host_viewport::StreamRecord& stream) {
+    std::vector<std::uint8_t> out;
+    if (!stream.present || stream.data.bytes() == nullptr || stream.dimension <= 0)
+        return out;
+    const std::size_t dimension = static_cast<std::size_t>(stream.dimension);
+    out.assign(std::size_t{stream.data.count} * 4, 255);
+    for (std::size_t v = 0; v < stream.data.count; ++v)
+        for (std::size_t k = 0; k < 4 && k < dimension; ++k)
+            out[4 * v + k] = colorByte(
+                host_viewport::valueAt(stream.data.bytes(), stream.type, v * dimension + k));
+    return out;
+}
+
+ViewObject takeShape(host_viewport::ShapeRecord& shape) {
+    ViewObject object;
+    object.key = "shape:" + shape.path;
+    object.positions = streamPositions(shape.position);
+    object.hasColors = shape.color.present;
+    object.colors = streamColors(shape.color);
+    for (host_viewport::RenderItemRecord& item : shape.items) {
+        ItemIndices indices;
+        indices.name = item.name;
+        indices.present = item.hasIndices;
+        const unsigned char* bytes = item.indices.bytes();
+        if (bytes != nullptr) {
+            indices.indices.resize(item.indices.count);
+            std::memcpy(indices.indices.data(), bytes,
+                        std::size_t{item.indices.count} * sizeof(std::uint32_t));
+        }
+        object.items.push_back(std::move(indices));
+        item.hasIndices = false;
+        item.indices = host_viewport::BufferData();
+    }
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            object.worldMatrix[4 * r + c] = shape.worldMatrix[r][c];
+    shape.position = host_viewport::StreamRecord();
+    shape.color = host_viewport::StreamRecord();
+    return object;
+}
+
+} // namespace
+
+std::uint8_t colorByte(double channel) {
+    if (!(channel > 0.0))
+        return 0;
+    if (channel >= 1.0)
+        return 255;
+    return static_cast<std::uint8_t>(std::floor(channel * 255.0 + 0.5));
+}
+
+ViewSnapshot takeViewSnapshot() {
+    ViewSnapshot snapshot;
+    for (const auto& node : host_detail::Scene::instance().nodes()) {
+        if (node->apiType() != MFn::kMesh)
+            continue;
+        ViewObject object;
+        std::string path;
+        if (takeMesh(node->handle(), object, path)) {
+            snapshot.meshPaths.push_back(path);
+            snapshot.objects.push_back(std::move(object));
+        }
+    }
+    snapshot.redraw = host_viewport::Viewport::instance().lastRedraw();
+    for (host_viewport::ShapeRecord& shape : snapshot.redraw.shapes)
+        snapshot.objects.push_back(takeShape(shape));
+    return snapshot;
+}
+
+} // namespace host_serve

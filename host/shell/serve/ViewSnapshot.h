@@ -1,0 +1,44 @@
+#pragma once
+
+// What the page draws, taken from the last redraw and the scene: the drawable meshes that
+// have no geometry override (world-space positions and triangles, drawn flat), then the shapes
+// the redraw drew through their overrides (object-space positions, RGBA8 colours, the index
+// buffers of their render items), each with its world matrix. Taken on the session thread.
+
+#include "viewport/Viewport.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host_serve {
+
+struct ItemIndices {
+    std::string name;
+    bool present = false; // an index buffer is associated
+    std::vector<std::uint32_t> indices;
+};
+
+struct ViewObject {
+    std::string key;              // "mesh:PATH" or "shape:PATH"
+    std::vector<float> positions; // x, y, z per vertex
+    bool hasColors = false;
+    std::vector<std::uint8_t> colors;   // r, g, b, a per vertex: round(255 * clamp(c, 0, 1))
+    std::vector<ItemIndices> items;     // a mesh has one: its triangles
+    std::array<double, 16> worldMatrix; // row vectors (p' = p * M), row by row
+};
+
+struct ViewSnapshot {
+    // The last redraw with its shapes' streams and indices left out (they are in objects).
+    host_viewport::RedrawRecord redraw;
+    std::vector<std::string> meshPaths; // the first objects
+    std::vector<ViewObject> objects;    // meshes, then the redraw's shapes in its order
+};
+
+ViewSnapshot takeViewSnapshot();
+
+// A colour channel as the page gets it.
+std::uint8_t colorByte(double channel);
+
+} // namespace host_serve

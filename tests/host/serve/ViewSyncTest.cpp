@@ -1,0 +1,168 @@
+#include "ViewSync.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using host_serve::ViewObject;
+using host_serve::ViewSnapshot;
+using host_serve::ViewSync;
+
+struct Block {
+    std::uint32_t kind, object, item, count;
+    std::vector<std::uint32_t> rows;
+    std::size_t payloadBytes = 0;
+};
+
+struct Update {
+    std::string json;
+    std::vector<Block> blocks;
+};
+
+std::uint32_t u32At(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + at, 4);
+    return value;
+}
+
+// Reads the layout that ViewSync.h describes, checking every size.
+Update read(const std::string& bytes) {
+    Update update;
+    EXPECT_GE(bytes.size(), 12u);
+    EXPECT_EQ(bytes.substr(0, 4), "VRDL");
+    EXPECT_EQ(u32At(bytes, 4), 1u);
+    const std::uint32_t jsonBytes = u32At(bytes, 8);
+    EXPECT_EQ(jsonBytes % 4, 0u);
+    update.json = bytes.substr(12, jsonBytes);
+    std::size_t at = 12 + jsonBytes;
+    while (at < bytes.size()) {
+        Block block;
+        block.kind = u32At(bytes, at);
+        block.object = u32At(bytes, at + 4);
+        block.item = u32At(bytes, at + 8);
+        block.count = u32At(bytes, at + 12);
+        at += 16;
+        const bool some =
+            block.kind == host_serve::kSomePositions || block.kind == host_serve::kSomeColors;
+        if (some) {
+            for (std::uint32_t i = 0; i < block.count; ++i)
+                block.rows.push_back(u32At(bytes, at + 4 * i));
+            at += 4 * block.count;
+        }
+        const bool positions =
+            block.kind == host_serve::kAllPositions || block.kind == host_serve::kSomePositions;
+        block.payloadBytes = std::size_t{block.count} * (positions ? 12 : 4);
+        at += block.payloadBytes;
+        update.blocks.push_back(block);
+    }
+    EXPECT_EQ(at, bytes.size());
+    return update;
+}
+
+ViewObject shapeObject(std::size_t vertices) {
+    ViewObject object;
+    object.key = "shape:|display|displayShape";
+    object.positions.assign(vertices * 3, 0.0F);
+    for (std::size_t v = 0; v < vertices; ++v)
+        object.positions[3 * v] = static_cast<float>(v);
+    object.hasColors = true;
+    object.colors.assign(vertices * 4, 128);
+    host_serve::ItemIndices faces;
+    faces.name = "faces";
+    faces.present = true;
+    faces.indices = {0, 1, 2};
+    object.items.push_back(faces);
+    object.worldMatrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    return object;
+}
+
+ViewSnapshot snapshotOf(ViewObject object) {
+    ViewSnapshot snapshot;
+    snapshot.objects.push_back(std::move(object));
+    return snapshot;
+}
+
+std::vector<std::uint32_t> kinds(const Update& update) {
+    std::vector<std::uint32_t> out;
+    for (const Block& block : update.blocks)
+        out.push_back(block.kind);
+    return out;
+}
+
+TEST(ViewSyncTest, AFirstLoadSendsEverything) {
+    ViewSync sync;
+    const Update update = read(sync.update(0, snapshotOf(shapeObject(100)), ""));
+    EXPECT_EQ(kinds(update),
+              (std::vector<std::uint32_t>{host_serve::kAllPositions, host_serve::kAllColors,
+                                          host_serve::kItemIndices}));
+    EXPECT_EQ(update.blocks[0].count, 100u);
+    EXPECT_EQ(update.blocks[2].count, 3u);
+    EXPECT_NE(update.json.find("\"full\": true"), std::string::npos);
+    EXPECT_NE(update.json.find("\"serial\": 1"), std::string::npos);
+}
+
+TEST(ViewSyncTest, LaterUpdatesSendOnlyWhatChanged) {
+    struct Case {
+        const char* what;
+        std::size_t colorRowsChanged;
+        bool movePoint;
+        bool newIndices;
+        std::vector<std::uint32_t> expectedKinds;
+    };
+    const Case cases[] = {
+        {"nothing", 0, false, false, {}},
+        {"two colours", 2, false, false, {host_serve::kSomeColors}},
+        {"most colours", 80, false, false, {host_serve::kAllColors}},
+        {"one point", 0, true, false, {host_serve::kSomePositions}},
+        {"the triangles", 0, false, true, {host_serve::kItemIndices}},
+    };
+    for (const Case& c : cases) {
+        ViewSync sync;
+        sync.update(0, snapshotOf(shapeObject(100)), "");
+        ViewObject changed = shapeObject(100);
+        for (std::size_t row = 0; row < c.colorRowsChanged; ++row)
+            changed.colors[4 * (row * 7 % 100)] = 255;
+        if (c.movePoint)
+            changed.positions[3 * 42 + 1] = 5.0F;
+        if (c.newIndices)
+            changed.items[0].indices = {2, 1, 0};
+        const Update update = read(sync.update(sync.serial(), snapshotOf(changed), ""));
+        EXPECT_EQ(kinds(update), c.expectedKinds) << c.what;
+        EXPECT_NE(update.json.find("\"full\": false"), std::string::npos) << c.what;
+        if (c.colorRowsChanged == 2) {
+            EXPECT_EQ(update.blocks[0].rows, (std::vector<std::uint32_t>{0, 7})) << c.what;
+        }
+        if (c.movePoint) {
+            EXPECT_EQ(update.blocks[0].rows, (std::vector<std::uint32_t>{42})) << c.what;
+        }
+    }
+}
+
+TEST(ViewSyncTest, AnUpdateAgainstAnotherSerialSendsEverythingAgain) {
+    ViewSync sync;
+    sync.update(0, snapshotOf(shapeObject(10)), "");
+    const unsigned long stale = sync.serial();
+    sync.update(stale, snapshotOf(shapeObject(10)), ""); // another page took this one
+    const Update update = read(sync.update(stale, snapshotOf(shapeObject(10)), ""));
+    EXPECT_EQ(update.blocks.size(), 3u);
+    EXPECT_NE(update.json.find("\"full\": true"), std::string::npos);
+}
+
+TEST(ViewSyncTest, AChangedVertexCountSendsTheWholeArrays) {
+    ViewSync sync;
+    sync.update(0, snapshotOf(shapeObject(10)), "");
+    const Update update = read(sync.update(sync.serial(), snapshotOf(shapeObject(11)), ""));
+    EXPECT_EQ(kinds(update),
+              (std::vector<std::uint32_t>{host_serve::kAllPositions, host_serve::kAllColors}));
+}
+
+TEST(ViewSyncTest, TheRunsOutputTravelsInTheJson) {
+    ViewSync sync;
+    const Update update = read(sync.update(0, ViewSnapshot(), "{\"ok\": true, \"lines\": []}"));
+    EXPECT_NE(update.json.find("\"run\": {\"ok\": true, \"lines\": []}"), std::string::npos);
+    EXPECT_TRUE(update.blocks.empty());
+}
+
+} // namespace
