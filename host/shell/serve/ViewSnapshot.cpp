@@ -2,6 +2,7 @@
 
 #include "graph/Node.h"
 #include "graph/Scene.h"
+#include "viewport/ViewCamera.h"
 
 #include <maya/MDagPath.h>
 #include <maya/MFnDagNode.h>
@@ -123,6 +124,31 @@ ViewObject takeShape(host_viewport::ShapeRecord& shape) {
     return object;
 }
 
+void copy(const MVector& v, double out[3]) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+
+ViewCameraState takeCamera() {
+    ViewCameraState state;
+    host_viewport::CameraFrame frame;
+    if (host_viewport::readCameraFrame(frame)) {
+        copy(MVector(frame.eye), state.eye);
+        copy(frame.s, state.right);
+        copy(frame.u, state.up);
+        copy(frame.f, state.forward);
+        copy(MVector(frame.center()), state.center);
+    }
+    const host_viewport::ViewSettings& settings = host_viewport::viewSettings();
+    state.fov = settings.fovDegrees;
+    state.nearClip = settings.nearClip;
+    state.farClip = settings.farClip;
+    state.width = settings.width;
+    state.height = settings.height;
+    return state;
+}
+
 } // namespace
 
 std::uint8_t colorByte(double channel) {
@@ -135,6 +161,7 @@ std::uint8_t colorByte(double channel) {
 
 ViewSnapshot takeViewSnapshot() {
     ViewSnapshot snapshot;
+    snapshot.camera = takeCamera();
     for (const auto& node : host_detail::Scene::instance().nodes()) {
         if (node->apiType() != MFn::kMesh)
             continue;

@@ -29,7 +29,24 @@ struct ViewObject {
     std::array<double, 16> worldMatrix; // row vectors (p' = p * M), row by row
 };
 
+// The camera of the redraw: eye, its axes (screen right, screen up, viewing direction), the
+// centre it looks at, the vertical angle of view in degrees, the clipping distances and the
+// view's size.
+struct ViewCameraState {
+    double eye[3] = {0, 0, 0};
+    double right[3] = {1, 0, 0};
+    double up[3] = {0, 1, 0};
+    double forward[3] = {0, 0, -1};
+    double center[3] = {0, 0, -1};
+    double fov = 45.0;
+    double nearClip = 0.1;
+    double farClip = 10000.0;
+    int width = 640;
+    int height = 480;
+};
+
 struct ViewSnapshot {
+    ViewCameraState camera;
     // The last redraw with its shapes' streams and indices left out (they are in objects).
     host_viewport::RedrawRecord redraw;
     std::vector<std::string> meshPaths; // the first objects

@@ -110,6 +110,37 @@ void appendNumber(std::string& out, double value) {
     out.append(buffer, result.ptr);
 }
 
+void appendVector(std::string& out, const double* values) {
+    out += '[';
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0)
+            out += ", ";
+        appendNumber(out, values[k]);
+    }
+    out += ']';
+}
+
+std::string cameraJson(const ViewCameraState& camera) {
+    std::string out = "{\"eye\": ";
+    appendVector(out, camera.eye);
+    out += ", \"right\": ";
+    appendVector(out, camera.right);
+    out += ", \"up\": ";
+    appendVector(out, camera.up);
+    out += ", \"forward\": ";
+    appendVector(out, camera.forward);
+    out += ", \"center\": ";
+    appendVector(out, camera.center);
+    out += ", \"fov\": ";
+    appendNumber(out, camera.fov);
+    out += ", \"near\": ";
+    appendNumber(out, camera.nearClip);
+    out += ", \"far\": ";
+    appendNumber(out, camera.farClip);
+    return out + ", \"width\": " + std::to_string(camera.width) +
+           ", \"height\": " + std::to_string(camera.height) + "}";
+}
+
 std::string updateJson(unsigned long base, unsigned long serial, bool full,
                        const ViewSnapshot& snapshot, const std::string& runJson) {
     std::string out =

@@ -15,7 +15,8 @@
 //     kind 3 all colours:    count vertices, u8[4 * count]
 //     kind 4 some colours:   count rows, u32 row[count], u8[4 * count]
 //     kind 5 indices of item `item`: count indices, u32[count]
-//   The JSON: {"serial", "base", "full", "run" (the script's output or null), "redraw" (as
+//   The JSON: {"serial", "base", "full", "run" (the script's output or null), "camera"
+//   (ViewCameraState: eye, right, up, forward, center, fov, near, far, width, height), "redraw" (as
 //   viewDraw -q, shapes without streams and indices), "meshes": [{"path"}], "matrices":
 //   [16 numbers per object], "vertices": [count per object]}. Objects are the meshes, then
 //   the redraw's shapes.
