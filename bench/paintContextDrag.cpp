@@ -180,9 +180,20 @@ void recordRatios() {
                       (small->second.dragSeconds - small->second.fillSeconds));
 }
 
+// The grid of that side; the benchmark library runs each size several times, and building the
+// large grid takes seconds.
+Scene& sceneOfSide(int side) {
+    static std::unique_ptr<Scene> current;
+    if (current == nullptr || current->side != side) {
+        current.reset();
+        current = std::make_unique<Scene>(side);
+    }
+    return *current;
+}
+
 void BM_Drag(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
-    Scene scene(side);
+    Scene& scene = sceneOfSide(side);
     if (!scene.ready) {
         state.SkipWithError("the paint tool could not be set up on the grid");
         return;

@@ -41,10 +41,10 @@ bool isMeshData(const MObject& object) {
 
 // The mesh the function set reads: its data object, or the mesh a node shows.
 const MeshGeometry* readMesh(const MObject& object, MObject& keepAlive) {
-    if (isMeshData(object)) {
-        keepAlive = object;
+    // A data object is kept alive by the function set that holds it; no second reference is
+    // taken, which per-element calls (getEdgeVertices over every edge) would pay each time.
+    if (isMeshData(object))
         return &meshDataOf(object)->read();
-    }
     const MeshDataImpl* data = host_detail::displayedMesh(object, keepAlive);
     static const MeshGeometry empty;
     if (object.hasFn(MFn::kMesh))

@@ -1,9 +1,13 @@
 # Runs one acceptance script; see CMakeLists.txt. Arguments: SHELL, SOURCE_DIR, NAME,
-# WORK_DIR.
+# WORK_DIR, TEST_PLUGIN.
 file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 # The script runs from a copy beside it, so that messages name it the same on every machine.
 file(COPY ${SOURCE_DIR}/${NAME}.script DESTINATION ${WORK_DIR})
+file(STRINGS ${SOURCE_DIR}/${NAME}.script _loads_test_plugin REGEX "loadPlugin \"\\./testPlugin\\.so\"")
+if(_loads_test_plugin AND TEST_PLUGIN)
+    file(COPY ${TEST_PLUGIN} DESTINATION ${WORK_DIR})
+endif()
 
 set(_expected_exit 0)
 if(EXISTS ${SOURCE_DIR}/${NAME}.exit)

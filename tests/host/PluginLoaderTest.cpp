@@ -1,8 +1,12 @@
 #include "plugins/PluginLoader.h"
 #include "commands/CommandEngine.h"
 #include "commands/UndoQueue.h"
+#include "drawing/DrawRegistry.h"
+#include "drawing/ShapeOverrides.h"
+#include "graph/Display.h"
 #include "graph/Registry.h"
 #include "graph/Scene.h"
+#include "viewport/Viewport.h"
 
 #include <maya/MGlobal.h>
 
@@ -51,7 +55,7 @@ TEST_F(PluginLoaderTest, LoadRegistersAndUnloadRemovesEverything) {
     EXPECT_EQ(info.version, "1.2.3");
     EXPECT_EQ(info.commands,
               (std::vector<std::string>{"testPluginCommand", "testPluginCtx", "testPluginTool"}));
-    EXPECT_EQ(info.nodeTypes, std::vector<std::string>{"testPluginNode"});
+    EXPECT_EQ(info.nodeTypes, (std::vector<std::string>{"testPluginNode", "testPluginShape"}));
 
     // A second load of the same plug-in changes nothing.
     ASSERT_TRUE(host_plugins::loadPlugin(kTestPlugin, name));
@@ -61,6 +65,53 @@ TEST_F(PluginLoaderTest, LoadRegistersAndUnloadRemovesEverything) {
     EXPECT_FALSE(host_plugins::isLoaded("testPlugin"));
     EXPECT_EQ(host_detail::Registry::instance().findCommand("testPluginCommand"), nullptr);
     EXPECT_EQ(host_detail::Registry::instance().findNodeType("testPluginNode"), nullptr);
+}
+
+TEST_F(PluginLoaderTest, UnloadingThePlugInOfADrawnShapeDeletesItsOverrideFirst) {
+    std::string name;
+    ASSERT_TRUE(host_plugins::loadPlugin(kTestPlugin, name));
+    const host_viewport::OverrideCreatorRecord* creator =
+        host_viewport::DrawRegistry::instance().find("drawdb/geometry/testPluginShape");
+    ASSERT_NE(creator, nullptr);
+    // Charged to the plug-in whose initializePlugin registered it.
+    EXPECT_NE(creator->plugin, nullptr);
+    ASSERT_TRUE(run("createNode transform -n t; createNode testPluginShape -n s -p t; refresh"));
+    const host_viewport::RedrawRecord& record = host_viewport::Viewport::instance().lastRedraw();
+    ASSERT_EQ(record.shapes.size(), 1u);
+    EXPECT_EQ(record.shapes[0].typeName, "testPluginShape");
+    EXPECT_EQ(record.shapes[0].items.size(), 2u);
+    EXPECT_EQ(host_viewport::ShapeOverrides::instance().size(), 1u);
+
+    EXPECT_FALSE(host_plugins::unloadPlugin("testPlugin", false));
+    ASSERT_TRUE(host_plugins::unloadPlugin("testPlugin", true));
+    EXPECT_FALSE(host_plugins::isLoaded("testPlugin"));
+    EXPECT_EQ(host_viewport::ShapeOverrides::instance().size(), 0u);
+    EXPECT_TRUE(host_viewport::DrawRegistry::instance().creators().empty());
+    // The redraw after the plug-in went draws no shape of it (nor calls into it).
+    ASSERT_TRUE(run("refresh"));
+    EXPECT_TRUE(host_viewport::Viewport::instance().lastRedraw().shapes.empty());
+}
+
+TEST_F(PluginLoaderTest, OverrideCreatorsAPlugInLeavesAreRemovedBeforeItCloses) {
+    std::string name;
+    ASSERT_TRUE(host_plugins::loadPlugin(kTestPlugin, name));
+    host_viewport::DrawRegistry& registry = host_viewport::DrawRegistry::instance();
+    host_viewport::OverrideCreatorRecord left = *registry.find("drawdb/geometry/testPluginShape");
+    left.classification = "drawdb/geometry/forgotten";
+    ASSERT_TRUE(registry.add(left));
+    std::vector<std::string> lines;
+    const host_detail::DisplaySink previous = host_detail::setDisplaySink(
+        [&lines](host_detail::DisplayKind kind, const std::string& text) {
+            lines.push_back(host_detail::displayLine(kind, text));
+        });
+    const MStatus status = host_plugins::unloadPlugin("testPlugin", false);
+    host_detail::setDisplaySink(previous);
+    EXPECT_TRUE(status) << status.errorString().asChar();
+    EXPECT_FALSE(host_plugins::isLoaded("testPlugin"));
+    EXPECT_TRUE(registry.creators().empty());
+    EXPECT_EQ(lines, std::vector<std::string>{"// Warning: plug-in testPlugin left the geometry "
+                                              "override of drawdb/geometry/forgotten registered; "
+                                              "it is removed //"});
 }
 
 TEST_F(PluginLoaderTest, UnloadingThePlugInOfTheCurrentContextSelectsTheBuiltinOneFirst) {

@@ -62,6 +62,17 @@ MStatus DrawRegistry::remove(const std::string& classification, const std::strin
     return MS::kSuccess;
 }
 
+std::vector<std::string> DrawRegistry::removeCreatorsOf(const host_detail::PluginImpl* plugin) {
+    std::vector<std::string> removed;
+    for (const OverrideCreatorRecord* record : creators()) {
+        if (record->plugin == plugin && plugin != nullptr)
+            removed.push_back(record->classification);
+    }
+    for (const std::string& classification : removed)
+        remove(classification, find(classification)->registrant);
+    return removed;
+}
+
 std::vector<const OverrideCreatorRecord*> DrawRegistry::creators() const {
     std::vector<const OverrideCreatorRecord*> out;
     for (const auto& record : records)

@@ -1,7 +1,7 @@
 #pragma once
 
 // Which geometry override creator serves which draw classification, and which plug-in
-// registered it (a plug-in may not be unloaded while one of its creators is registered).
+// registered it (unloading a plug-in removes the creators it left, with their overrides).
 
 #include <maya/MDrawRegistry.h>
 
@@ -34,6 +34,9 @@ public:
     MStatus add(const OverrideCreatorRecord& record);
     // Deletes the overrides the creator made, then forgets it.
     MStatus remove(const std::string& classification, const std::string& registrant);
+    // Removes (as remove does) every creator the plug-in registered; answers their
+    // classifications.
+    std::vector<std::string> removeCreatorsOf(const host_detail::PluginImpl* plugin);
     std::vector<const OverrideCreatorRecord*> creators() const;
 
 private:

@@ -35,7 +35,12 @@ MStatus MeshTopology::build(unsigned int vertexCount, std::vector<int> counts,
 }
 
 const MeshTopology::Edges& MeshTopology::edges() const {
-    std::call_once(edgesOnce, [this] { deriveEdges(); });
+    if (!edgesMade.load(std::memory_order_acquire)) {
+        std::call_once(edgesOnce, [this] {
+            deriveEdges();
+            edgesMade.store(true, std::memory_order_release);
+        });
+    }
     return edgeTable;
 }
 

@@ -7,6 +7,7 @@
 
 #include <maya/MStatus.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -54,6 +55,9 @@ private:
     std::vector<int> connects;
 
     mutable std::once_flag edgesOnce;
+    // Set once the table is made: per-edge lookups check it instead of entering call_once,
+    // whose thread-local set-up costs more than the lookup itself.
+    mutable std::atomic<bool> edgesMade{false};
     mutable Edges edgeTable;
 };
 

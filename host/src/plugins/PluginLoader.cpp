@@ -7,6 +7,7 @@
 #include "../viewport/ToolContexts.h"
 
 #include <maya/MDGModifier.h>
+#include <maya/MGlobal.h>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -130,11 +131,6 @@ std::vector<std::string> leftovers(const host_detail::PluginImpl* impl) {
         if (data->plugin == impl)
             items.push_back("data type " + data->name);
     }
-    for (const host_viewport::OverrideCreatorRecord* creator :
-         host_viewport::DrawRegistry::instance().creators()) {
-        if (creator->plugin == impl)
-            items.push_back("geometry override creator " + creator->classification);
-    }
     return items;
 }
 
@@ -185,6 +181,13 @@ MStatus uninitializeAndClose(std::size_t position) {
     if (!status)
         return failure(status.statusCode(), "uninitializePlugin of " + plugin.name +
                                                 " failed: " + status.errorString().asChar());
+    // Overrides run the plug-in's code: creators it left registered go (with the overrides
+    // they made) before the library closes.
+    for (const std::string& classification :
+         host_viewport::DrawRegistry::instance().removeCreatorsOf(implOf(plugin)))
+        MGlobal::displayWarning(MString("plug-in ") + plugin.name.c_str() +
+                                " left the geometry override of " + classification.c_str() +
+                                " registered; it is removed");
     const std::vector<std::string> remaining = leftovers(implOf(plugin));
     if (!remaining.empty())
         return failure(MS::kFailure,

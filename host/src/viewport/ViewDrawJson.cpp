@@ -198,6 +198,7 @@ void appendIndices(std::string& out, const RenderItemRecord& item) {
         out += "null";
         return;
     }
+    out.reserve(out.size() + std::size_t{item.indices.count} * 9);
     out += '[';
     const unsigned char* bytes = item.indices.bytes();
     for (unsigned int i = 0; bytes != nullptr && i < item.indices.count; ++i) {
@@ -205,7 +206,8 @@ void appendIndices(std::string& out, const RenderItemRecord& item) {
             out += ", ";
         std::uint32_t index;
         std::memcpy(&index, bytes + std::size_t{i} * sizeof(index), sizeof(index));
-        out += std::to_string(index);
+        char buffer[16];
+        out.append(buffer, std::to_chars(buffer, buffer + sizeof(buffer), index).ptr);
     }
     out += ']';
 }

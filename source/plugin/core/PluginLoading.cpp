@@ -3,6 +3,10 @@
 #include "core/HotkeyCommand.h"
 #include "core/PluginApi.h"
 #include "core/SkinLayerData.h"
+#include "core/paintcontext/MeshCache.h"
+#include "core/paintcontext/MeshDisplayDrawOverride.h"
+#include "core/paintcontext/MeshDisplayNode.h"
+#include "core/paintcontext/MeshDisplayNodeUI.h"
 #include "core/paintcontext/PaintContextCommand.h"
 #include "core/paintcontext/PaintContextToolCommand.h"
 #include "core/paintcontext/brushHandlerCmd.h"
@@ -12,6 +16,7 @@
 #include "core/vdSkinLayerCmd.h"
 #include "core/vdSkinLayerDataNode.h"
 
+#include <maya/MDrawRegistry.h>
 #include <maya/MFnPlugin.h>
 #include <maya/MThreadPool.h>
 
@@ -22,6 +27,34 @@ namespace {
 // Commands, the paint context, the display shape and its geometry override register between
 // the thread pool and the data type, in that order, each pushing its own removal. The layers
 // command comes first.
+
+// The weights display: the shape, then the geometry override that draws its classification.
+void registerDisplayShape(MFnPlugin& plugin) {
+    const MString classification(MeshDisplayNode::kDrawDbClassification);
+    CHECK_STATUS("failed to register layer color display node",
+                 plugin.registerShape(MeshDisplayNode::NODENAME, MeshDisplayNode::NODEID,
+                                      MeshDisplayNode::creator, MeshDisplayNode::initialize,
+                                      MeshDisplayNodeUI::creator, &classification));
+    // Without the shape nothing fills the mesh cache: what it holds would be stale at the next
+    // load.
+    PluginApi::addUnregisterFunc(plugin, MeshDisplayNode::NODENAME, [](MFnPlugin& fn) {
+        const MStatus status = fn.deregisterNode(MeshDisplayNode::NODEID);
+        if (status)
+            MeshCache::current().clear();
+        return status;
+    });
+}
+
+void registerDisplayOverride(MFnPlugin& plugin) {
+    CHECK_STATUS("Unable to register boxLocator geometry override.",
+                 MHWRender::MDrawRegistry::registerGeometryOverrideCreator(
+                     MeshDisplayNode::kDrawDbClassification, MeshDisplayDrawOverride::REGISTRANT_ID,
+                     MeshDisplayDrawOverride::creator));
+    PluginApi::addUnregisterFunc(plugin, MeshDisplayNode::kDrawDbClassification, [](MFnPlugin&) {
+        return MHWRender::MDrawRegistry::deregisterGeometryOverrideCreator(
+            MeshDisplayNode::kDrawDbClassification, MeshDisplayDrawOverride::REGISTRANT_ID);
+    });
+}
 
 void registerLayerDataType(MFnPlugin& plugin) {
     CHECK_STATUS("failed to register skin layer data type",
@@ -78,6 +111,8 @@ MStatus initialize(const MObject& pluginObject, const char* vendor) {
         registerBrushHandlerCommand(plugin);
         PluginApi::registerCommand<ToolsCommandStub>(plugin);
         registerPaintContext(plugin);
+        registerDisplayShape(plugin);
+        registerDisplayOverride(plugin);
         registerLayerDataType(plugin);
         registerLayerDataNode(plugin);
     } catch (const StatusException& error) {

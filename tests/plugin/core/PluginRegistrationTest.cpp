@@ -1,9 +1,13 @@
 #include "core/PluginApi.h"
 #include "core/PluginLoading.h"
 #include "core/SkinLayerData.h"
+#include "core/paintcontext/MeshDisplayDrawOverride.h"
+#include "core/paintcontext/MeshDisplayNode.h"
 #include "core/vdSkinLayerDataNode.h"
 #include "pluginFixture.h"
 
+#include <maya/MDrawRegistry.h>
+#include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnPlugin.h>
 #include <maya/MFnPluginData.h>
@@ -45,11 +49,20 @@ const std::vector<std::string> COMMAND_NAMES = {"vrdl2Layers", "vrdl2PaintSettin
                                                 "vrdl2Hotkey", "vrdl2BrushHandlerCmd",
                                                 "vrdl2Tools",  "vrdl2PaintContext"};
 
-// The registration stack: the commands, then these entries.
+// The weights display's shape and its geometry override, registered after the commands.
+const std::vector<std::string> DISPLAY_NAMES = {"vrdl2MeshDisplay",
+                                                "drawdb/geometry/vrdl2MeshDisplay"};
+
+// The registration stack: the commands and the display, then these entries.
 std::vector<std::string> commandsThen(const std::vector<std::string>& names) {
     std::vector<std::string> all = COMMAND_NAMES;
+    all.insert(all.end(), DISPLAY_NAMES.begin(), DISPLAY_NAMES.end());
     all.insert(all.end(), names.begin(), names.end());
     return all;
+}
+
+MHWRender::MPxGeometryOverride* noOverride(const MObject&) {
+    return nullptr;
 }
 
 bool poolIsUp() {
@@ -72,6 +85,14 @@ bool nodeTypeExists() {
 
 // The host answers an unknown command with kNotFound; the layers command itself fails its
 // query here only because nothing is selected.
+bool shapeTypeExists() {
+    MStatus status;
+    MFnDagNode().create(MeshDisplayNode::NODENAME, MObject::kNullObj, &status);
+    if (status)
+        layers_test::deleteAllNodes();
+    return status == MS::kSuccess;
+}
+
 bool layersCommandExists() {
     return MGlobal::executeCommand("vrdl2Layers -q -listLayers") != MS::kNotFound;
 }
@@ -113,6 +134,10 @@ TEST_F(PluginRegistration, LoadingRegistersTheCommandsThenTheDataTypeThenTheNode
     EXPECT_TRUE(layersCommandExists());
     EXPECT_TRUE(dataTypeExists());
     EXPECT_TRUE(nodeTypeExists());
+    EXPECT_TRUE(shapeTypeExists());
+    // The classification has its creator: another one is refused.
+    EXPECT_FALSE(MHWRender::MDrawRegistry::registerGeometryOverrideCreator(
+        MeshDisplayNode::kDrawDbClassification, "other", noOverride));
     EXPECT_EQ(plugin.vendor(), MString("vrdl2.example.org"));
     EXPECT_EQ(plugin.version(), MString("2.0.16"));
 
@@ -121,7 +146,10 @@ TEST_F(PluginRegistration, LoadingRegistersTheCommandsThenTheDataTypeThenTheNode
     EXPECT_FALSE(poolIsUp());
     EXPECT_FALSE(dataTypeExists());
     EXPECT_FALSE(nodeTypeExists());
+    EXPECT_FALSE(shapeTypeExists());
     EXPECT_FALSE(layersCommandExists());
+    EXPECT_FALSE(MHWRender::MDrawRegistry::deregisterGeometryOverrideCreator(
+        MeshDisplayNode::kDrawDbClassification, MeshDisplayDrawOverride::REGISTRANT_ID));
 }
 
 TEST_F(PluginRegistration, AFailureStopsLoadingAndAnUnloadRemovesExactlyWhatWasRegistered) {
@@ -144,7 +172,7 @@ TEST_F(PluginRegistration, AFailureAtTheDataTypeLeavesTheStackAsItWas) {
         other.registerData(SkinLayerData::typeName, MTypeId(0x7e5700f0), SkinLayerData::creator));
     EXPECT_EQ(PluginLoading::initialize(pluginObject, "tests"), MS::kFailure);
     // What was registered before the failure stays registered.
-    EXPECT_EQ(stackNames(), COMMAND_NAMES);
+    EXPECT_EQ(stackNames(), commandsThen({}));
     EXPECT_TRUE(layersCommandExists());
     EXPECT_FALSE(nodeTypeExists());
     // The pool was initialized before the failure and stays until the unload.
@@ -153,6 +181,46 @@ TEST_F(PluginRegistration, AFailureAtTheDataTypeLeavesTheStackAsItWas) {
     EXPECT_FALSE(poolIsUp());
     EXPECT_FALSE(layersCommandExists());
     EXPECT_TRUE(other.deregisterData(MTypeId(0x7e5700f0)));
+}
+
+TEST_F(PluginRegistration, AFailureAtTheDisplayShapeOrItsOverrideStopsLoadingThere) {
+    struct Case {
+        const char* name;
+        bool takeShapeId;
+        std::vector<std::string> registered;
+    };
+    const std::vector<Case> cases = {
+        {"shape id taken", true, COMMAND_NAMES},
+        {"classification taken", false,
+         [] {
+             std::vector<std::string> names = COMMAND_NAMES;
+             names.push_back("vrdl2MeshDisplay");
+             return names;
+         }()},
+    };
+    for (const Case& c : cases) {
+        if (c.takeShapeId) {
+            ASSERT_TRUE(other.registerNode("squatter", MeshDisplayNode::NODEID,
+                                           vdSkinLayerDataNode::creator,
+                                           vdSkinLayerDataNode::initialize));
+        } else {
+            ASSERT_TRUE(MHWRender::MDrawRegistry::registerGeometryOverrideCreator(
+                MeshDisplayNode::kDrawDbClassification, "squatter", noOverride));
+        }
+        EXPECT_EQ(PluginLoading::initialize(pluginObject, "tests"), MS::kFailure) << c.name;
+        EXPECT_EQ(stackNames(), c.registered) << c.name;
+        EXPECT_FALSE(dataTypeExists()) << c.name;
+        EXPECT_EQ(PluginLoading::uninitialize(pluginObject), MS::kSuccess) << c.name;
+        EXPECT_TRUE(PluginApi::registeredElements.empty()) << c.name;
+        if (c.takeShapeId) {
+            EXPECT_TRUE(other.deregisterNode(MeshDisplayNode::NODEID)) << c.name;
+        } else {
+            // The other registrant's creator was not removed by the unload.
+            EXPECT_TRUE(MHWRender::MDrawRegistry::deregisterGeometryOverrideCreator(
+                MeshDisplayNode::kDrawDbClassification, "squatter"))
+                << c.name;
+        }
+    }
 }
 
 TEST_F(PluginRegistration, EntriesAreRemovedInTheReverseOrderOfRegistration) {

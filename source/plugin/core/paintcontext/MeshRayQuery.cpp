@@ -41,10 +41,6 @@ float largestCoordinate(const vector& v) {
     return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
 }
 
-} // namespace
-
-namespace {
-
 // The arrays the hierarchy was built over, as its callbacks read them.
 struct TriangleMesh {
     const float* positions = nullptr;
@@ -129,6 +125,7 @@ struct MeshRayQuery::Impl {
     RTCScene scene = nullptr;
     // Held for the scene, which must go before its device.
     RTCDevice device = nullptr;
+    unsigned int geometryId = RTC_INVALID_GEOMETRY_ID;
 
     ~Impl() { releaseScene(); }
 
@@ -139,6 +136,7 @@ struct MeshRayQuery::Impl {
             rtcReleaseDevice(device);
         scene = nullptr;
         device = nullptr;
+        geometryId = RTC_INVALID_GEOMETRY_ID;
     }
 
     std::int64_t linearScan(const VectorMath::Ray& ray, float& u, float& v,
@@ -148,6 +146,8 @@ struct MeshRayQuery::Impl {
     }
 
     bool buildScene();
+    bool refitScene();
+    bool commitScene();
 };
 
 bool MeshRayQuery::Impl::buildScene() {
@@ -167,16 +167,22 @@ bool MeshRayQuery::Impl::buildScene() {
     }
     // Conservative box tests: rounding never drops a box the ray touches.
     rtcSetSceneFlags(scene, RTC_SCENE_FLAG_ROBUST);
-    rtcSetSceneBuildQuality(scene, RTC_BUILD_QUALITY_MEDIUM);
+    rtcSetSceneBuildQuality(scene, RTC_BUILD_QUALITY_LOW);
     RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_USER);
     rtcSetGeometryUserPrimitiveCount(geometry, static_cast<unsigned int>(mesh.triangleCount));
     rtcSetGeometryUserData(geometry, &mesh);
     rtcSetGeometryBoundsFunction(geometry, triangleBounds, &mesh);
     rtcSetGeometryIntersectFunction(geometry, intersectTriangle);
     rtcSetGeometryOccludedFunction(geometry, occludedTriangle);
+    // Moved vertices keep the hierarchy and refit its boxes (see refit).
+    rtcSetGeometryBuildQuality(geometry, RTC_BUILD_QUALITY_REFIT);
     rtcCommitGeometry(geometry);
-    rtcAttachGeometry(scene, geometry);
+    geometryId = rtcAttachGeometry(scene, geometry);
     rtcReleaseGeometry(geometry);
+    return commitScene();
+}
+
+bool MeshRayQuery::Impl::commitScene() {
     rtcCommitScene(scene);
     if (rtcGetDeviceError(device) != RTC_ERROR_NONE) {
         releaseScene();
@@ -185,8 +191,24 @@ bool MeshRayQuery::Impl::buildScene() {
     return true;
 }
 
+bool MeshRayQuery::Impl::refitScene() {
+    if (scene == nullptr)
+        return buildScene();
+    rtcCommitGeometry(rtcGetGeometry(scene, geometryId));
+    return commitScene();
+}
+
 MeshRayQuery::MeshRayQuery() = default;
 MeshRayQuery::~MeshRayQuery() = default;
+
+namespace {
+
+float reachFor(const float* positions, std::size_t vertexCount, float originReach) {
+    const float reach = std::max(originReach, largestCoordinate(positions, vertexCount));
+    return std::isfinite(reach) ? reach : std::numeric_limits<float>::max();
+}
+
+} // namespace
 
 void MeshRayQuery::build(const float* positions, std::size_t vertexCount,
                          const std::uint32_t* triangles, std::size_t triangleCount,
@@ -201,9 +223,16 @@ void MeshRayQuery::build(const float* positions, std::size_t vertexCount,
     mesh.vertexCount = vertexCount;
     mesh.triangles = triangles;
     mesh.triangleCount = triangleCount;
-    const float reach = std::max(originReach, largestCoordinate(positions, vertexCount));
-    mesh.reach = std::isfinite(reach) ? reach : std::numeric_limits<float>::max();
+    mesh.reach = reachFor(positions, vertexCount, originReach);
     impl->buildScene();
+}
+
+void MeshRayQuery::refit(float originReach) {
+    if (impl == nullptr)
+        return;
+    TriangleMesh& mesh = impl->mesh;
+    mesh.reach = reachFor(mesh.positions, mesh.vertexCount, originReach);
+    impl->refitScene();
 }
 
 void MeshRayQuery::clear() {

@@ -29,6 +29,10 @@ public:
     // origins to answer through the hierarchy; it is at least the mesh's own largest coordinate.
     void build(const float* positions, std::size_t vertexCount, const std::uint32_t* triangles,
                std::size_t triangleCount, float originReach = 0.0F);
+    // The positions of the last build changed in place (the same arrays and triangles), or the
+    // reach must grow: the library refits the hierarchy's boxes (for these callback-bounded
+    // triangles that costs about as much as a build).
+    void refit(float originReach = 0.0F);
     void clear();
     bool isBuilt() const;
 

@@ -34,38 +34,52 @@ std::int16_t pixelRadius(double radius) {
     return static_cast<std::int16_t>(truncated);
 }
 
-// The hierarchy over the mesh cache's triangles, built again only when the cache's positions
-// or topology changed (or a ray comes from farther away than it was built for), so that mouse
-// moves over an unchanged mesh cost a walk down the hierarchy.
+// The hierarchy over the mesh cache's triangles: built again when the cache's topology changed,
+// refitted when only its positions did (or a ray comes from farther away than it was built
+// for), so that mouse moves over an unchanged mesh cost a walk down the hierarchy.
+//
+// A build or refit costs many linear scans, and a mesh deformed at every redraw (painting a
+// posed skin) changes its positions before every mouse move. So positions seen for the first
+// time are scanned linearly, and the hierarchy follows them only when they are asked about a
+// second time unchanged: a deforming mesh costs one scan per move, a still one O(log n) from
+// its second move on.
 class CachedRayQuery {
 public:
-    const MeshRayQuery& forCache(const MeshCache& cache, const VectorMath::Ray& ray) {
+    // The query to ask, or null: scan linearly this time.
+    const MeshRayQuery* forCache(const MeshCache& cache, const VectorMath::Ray& ray) {
         const MeshTopology& topology = cache.getTopology();
         const Key key{cache.positionsVersion(),    cache.topologyVersion(),
                       cache.getPositions().data(), topology.triangles.data(),
                       cache.getPositions().size(), topology.triangles.size()};
-        float reach = query.originReach();
-        const bool stale = !query.isBuilt() || !(key == built);
-        const bool tooFar = !stale && !query.covers(ray) && std::isfinite(ray.origin.x) &&
-                            std::isfinite(ray.origin.y) && std::isfinite(ray.origin.z);
-        if (!stale && !tooFar)
-            return query;
-        if (tooFar) {
-            // Twice as far as this ray, so that moving the view back and forth does not
-            // rebuild at every move.
-            reach = 2.0F * std::max({std::fabs(ray.origin.x), std::fabs(ray.origin.y),
-                                     std::fabs(ray.origin.z), reach});
+        const bool sameMesh = query.isBuilt() && key.sameArrays(built);
+        const bool moved = sameMesh && key.positionsVersion != built.positionsVersion;
+        const float needed = originReachOf(ray);
+        const bool tooFar = sameMesh && needed > query.originReach();
+        if (sameMesh && !moved && !tooFar)
+            return &query;
+        if ((!sameMesh || moved) && !(key == seen)) {
+            seen = key;
+            return nullptr;
+        }
+        built = key;
+        // Twice as far as this ray when it comes from beyond the reach, so that moving the
+        // view back and forth does not refit at every move.
+        const float reach = std::max(sameMesh ? query.originReach() : 0.0F, 2.0F * needed);
+        if (sameMesh) {
+            // Moved vertices (a deformed mesh) or a farther view: the same hierarchy, new boxes.
+            query.refit(reach);
+            return &query;
         }
         query.build(cache.getPositions().data(), cache.vertexCount(), topology.triangles.data(),
                     topology.triangles.size() / 3, reach);
-        built = key;
-        return query;
+        return &query;
     }
 
     // The mesh is gone: its hierarchy too.
     void release() {
         query.clear();
         built = Key();
+        seen = Key();
     }
 
 private:
@@ -77,14 +91,29 @@ private:
         std::size_t positionCount = 0;
         std::size_t triangleIndexCount = 0;
         bool operator==(const Key& o) const {
-            return positionsVersion == o.positionsVersion && topologyVersion == o.topologyVersion &&
-                   positions == o.positions && triangles == o.triangles &&
-                   positionCount == o.positionCount && triangleIndexCount == o.triangleIndexCount;
+            return sameArrays(o) && positionsVersion == o.positionsVersion;
+        }
+        // The same arrays and triangles; the positions in them may have changed.
+        bool sameArrays(const Key& o) const {
+            return topologyVersion == o.topologyVersion && positions == o.positions &&
+                   triangles == o.triangles && positionCount == o.positionCount &&
+                   triangleIndexCount == o.triangleIndexCount;
         }
     };
 
+    // The largest coordinate of the ray's origin; 0 for one that is not finite (it is never
+    // given to the hierarchy).
+    static float originReachOf(const VectorMath::Ray& ray) {
+        const vector& o = ray.origin;
+        if (!std::isfinite(o.x) || !std::isfinite(o.y) || !std::isfinite(o.z))
+            return 0.0F;
+        return std::max({std::fabs(o.x), std::fabs(o.y), std::fabs(o.z)});
+    }
+
     MeshRayQuery query;
     Key built;
+    // The mesh as last seen while not built for.
+    Key seen;
 };
 
 CachedRayQuery& mouseRayQuery() {
@@ -145,9 +174,13 @@ MouseInfo calcMouseInfo(EventPosition position, const PaintModeSettings& setting
     const std::uint32_t* triangles = cache.getTopology().triangles.data();
     float u = 0.0F;
     float v = 0.0F;
+    const VectorMath::TriangleFilter filter = selectedTriangles(selection, triangles);
+    const MeshRayQuery* query = cached.forCache(cache, ray);
     const std::int64_t hit =
-        cached.forCache(cache, ray)
-            .closestIntersection(ray, u, v, selectedTriangles(selection, triangles));
+        query != nullptr ? query->closestIntersection(ray, u, v, filter)
+                         : VectorMath::closestIntersection(ray, positions.data(), triangles,
+                                                           cache.getTopology().triangles.size() / 3,
+                                                           u, v, filter);
     info.hit = hit >= 0;
     if (!info.hit)
         return info;

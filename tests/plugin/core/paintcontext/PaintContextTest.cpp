@@ -1,5 +1,7 @@
 #include "core/paintcontext/PaintContext.h"
 
+#include "core/paintcontext/LayersDisplay.h"
+
 #include "core/SkinLayer.h"
 #include "core/SkinLayerManager.h"
 #include "core/paintcontext/PaintContextToolCommand.h"
@@ -69,6 +71,13 @@ protected:
         MGlobal::executeCommand("viewCamera -q -eye", values);
         return values.length() == 3 ? MPoint(values[0], values[1], values[2]) : MPoint();
     }
+    static MPoint shown(int vertex) {
+        MDoubleArray values;
+        MGlobal::executeCommand(
+            MString(("pointPosition -w sheet.vtx[" + std::to_string(vertex) + "]").c_str()),
+            values);
+        return values.length() == 3 ? MPoint(values[0], values[1], values[2]) : MPoint();
+    }
     static double centerOfInterest() {
         double value = 0.0;
         MGlobal::executeCommand("getAttr perspShape.centerOfInterest", value);
@@ -96,6 +105,36 @@ TEST_F(PaintContextTest, TheToolFollowsTheSelection) {
     EXPECT_EQ(tool().layerManager(), sheet);
     run("select -r left");
     EXPECT_EQ(tool().layerManager(), nullptr);
+}
+
+TEST_F(PaintContextTest, DisplaySettingsReachThePaintedMeshWhileTheToolRuns) {
+    run("select -r sheet");
+    LayersDisplay& display = managerOf("sheetSkin").getDisplay();
+    EXPECT_EQ(display.vertexCount(), 25U);
+    run("vrdl2PaintSettingsCmd -wdm 2");
+    EXPECT_EQ(display.getSettings().weightsDisplayMode, 2);
+    run("setToolTo selectSuperContext");
+    run("vrdl2PaintSettingsCmd -wdm 1");
+    EXPECT_EQ(display.getSettings().weightsDisplayMode, 2);
+    run("setToolTo pctx");
+    run("vrdl2PaintSettingsCmd -wdm 0");
+}
+
+TEST_F(PaintContextTest, AStrokeCutShortByANewSelectionIsStillOneUndoStep) {
+    run("select -r sheet");
+    const std::vector<double> before = column("0");
+    run("vrdl2PaintSettingsCmd -cpm 1 -bri 0.25 -brr 0.5");
+    run("viewEvent -press 200 200");
+    run("select -cl");
+    EXPECT_FALSE(tool().getInput().isStrokeActive());
+    MString name;
+    MGlobal::executeCommand("undoInfo -q -undoName", name);
+    // The selection change ended the stroke, which then entered the undo queue.
+    EXPECT_EQ(name, MString("Vardel paint"));
+    run("viewEvent -release 200 200");
+    EXPECT_NEAR(column("0")[12], 0.25, 1e-6);
+    run("undo");
+    EXPECT_EQ(column("0"), before);
 }
 
 TEST_F(PaintContextTest, OtherPartsOfTheSameMeshGiveNewSelectionWeights) {
@@ -269,16 +308,18 @@ TEST_F(PaintContextTest, FocusingOnAMaskLooksAtItsPaintedVertices) {
     run("vrdl2Layers -e -id 1 -pt mask -w \"" + zeros + "\" sheetSkin");
     run("vrdl2Hotkey -pvf true");
     EXPECT_NEAR(eye().x, 0.0, 1e-9);
-    // Vertices 0 (-2, 0, 2) and 6 (-1, 0, 1).
+    // Vertices 0 and 6 as the skin shows them: the mask lets the layer, the only one, give
+    // them only part of their weight, which draws them towards the origin.
     std::string values = "1,0,0,0,0,0,0.5";
     for (int v = 7; v < 25; ++v)
         values += ",0";
     run("vrdl2Layers -e -id 1 -pt mask -w \"" + values + "\" sheetSkin");
+    const MPoint expected = (shown(0) + shown(6)) * 0.5;
     run("vrdl2Hotkey -pvf true");
     const MPoint moved = eye();
-    EXPECT_NEAR(moved.x, -1.5, 1e-6);
+    EXPECT_NEAR(moved.x, expected.x, 1e-6);
     EXPECT_NEAR(moved.y, 10.0, 1e-6);
-    EXPECT_NEAR(moved.z, 1.5, 1e-6);
+    EXPECT_NEAR(moved.z, expected.z, 1e-6);
     EXPECT_NEAR(centerOfInterest(), 10.0, 1e-6);
 }
 
