@@ -37,8 +37,9 @@ ShapeEntry* ShapeOverrides::entryFor(host_detail::Node& shape,
     if (it != entries.end() && it->second->creator == &creator)
         return it->second.get();
     if (it != entries.end()) {
-        retire(std::move(it->second));
+        std::unique_ptr<ShapeEntry> previous = std::move(it->second);
         entries.erase(it);
+        retire(std::move(previous));
     }
     MHWRender::MPxGeometryOverride* made = creator.creator(shape.handle());
     if (made == nullptr)
@@ -74,14 +75,18 @@ void ShapeOverrides::forgetAll() {
 }
 
 void ShapeOverrides::forgetCreator(const OverrideCreatorRecord* creator) {
+    // Taken out first: deleting an override runs its code, which may delete nodes.
+    std::vector<std::unique_ptr<ShapeEntry>> taken;
     for (auto it = entries.begin(); it != entries.end();) {
         if (it->second->creator == creator) {
-            retire(std::move(it->second));
+            taken.push_back(std::move(it->second));
             it = entries.erase(it);
         } else {
             ++it;
         }
     }
+    for (auto& entry : taken)
+        retire(std::move(entry));
 }
 
 void ShapeOverrides::endDrawing() {
