@@ -39,10 +39,12 @@ std::string scriptString(const std::string& text) {
     return out + "\"";
 }
 
-// Prints the lines of a run the way the shell would have.
+// Prints the warnings and errors of a run (the address is to be the one line the server
+// prints when all goes well).
 void printRun(const ScriptRun& run) {
     for (const OutputLine& line : run.lines)
-        std::cout << line.text << '\n';
+        if (line.kind == "warning" || line.kind == "error")
+            std::cout << line.text << '\n';
     std::cout << std::flush;
 }
 

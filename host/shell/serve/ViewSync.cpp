@@ -147,6 +147,7 @@ std::string updateJson(unsigned long base, unsigned long serial, bool full,
         "{\"serial\": " + std::to_string(serial) + ", \"base\": " + std::to_string(base) +
         ", \"full\": " + (full ? "true" : "false") +
         ", \"run\": " + (runJson.empty() ? std::string("null") : runJson) +
+        ", \"camera\": " + cameraJson(snapshot.camera) +
         ", \"redraw\": " + host_viewport::redrawJson(snapshot.redraw) + ", \"meshes\": [";
     for (std::size_t i = 0; i < snapshot.meshPaths.size(); ++i)
         out += (i > 0 ? ", " : "") + std::string("{\"path\": ") +
