@@ -65,6 +65,7 @@ bool takeMesh(const MObject& shape, ViewObject& object, std::string& path) {
         triangles.indices[i] = static_cast<std::uint32_t>(vertices[i]);
     object.items.push_back(std::move(triangles));
     object.worldMatrix = kIdentity;
+    object.vertexCount = points.length();
     return true;
 }
 
@@ -89,6 +90,18 @@ std::vector<std::uint8_t> streamColors(const host_viewport::StreamRecord& stream
         return out;
     const std::size_t dimension = static_cast<std::size_t>(stream.dimension);
     out.assign(std::size_t{stream.data.count} * 4, 255);
+    if (stream.type == MHWRender::MGeometry::kFloat && dimension == 4) {
+        // The colour stream the view asks for: one flat loop (a drag on a large mesh reads
+        // all of it).
+        const std::size_t values = std::size_t{stream.data.count} * 4;
+        const unsigned char* bytes = stream.data.bytes();
+        for (std::size_t i = 0; i < values; ++i) {
+            float channel;
+            std::memcpy(&channel, bytes + i * sizeof(float), sizeof(float));
+            out[i] = colorByte(channel);
+        }
+        return out;
+    }
     for (std::size_t v = 0; v < stream.data.count; ++v)
         for (std::size_t k = 0; k < 4 && k < dimension; ++k)
             out[4 * v + k] = colorByte(
@@ -99,19 +112,17 @@ std::vector<std::uint8_t> streamColors(const host_viewport::StreamRecord& stream
 ViewObject takeShape(host_viewport::ShapeRecord& shape) {
     ViewObject object;
     object.key = "shape:" + shape.path;
-    object.positions = streamPositions(shape.position);
-    object.hasColors = shape.color.present;
-    object.colors = streamColors(shape.color);
+    object.fromStreams = true;
+    object.positionStream = std::move(shape.position);
+    object.colorStream = std::move(shape.color);
+    object.hasColors = object.colorStream.present;
+    object.vertexCount = object.positionStream.present ? object.positionStream.data.count : 0;
     for (host_viewport::RenderItemRecord& item : shape.items) {
         ItemIndices indices;
         indices.name = item.name;
         indices.present = item.hasIndices;
-        const unsigned char* bytes = item.indices.bytes();
-        if (bytes != nullptr) {
-            indices.indices.resize(item.indices.count);
-            std::memcpy(indices.indices.data(), bytes,
-                        std::size_t{item.indices.count} * sizeof(std::uint32_t));
-        }
+        indices.fromBuffer = true;
+        indices.buffer = std::move(item.indices);
         object.items.push_back(std::move(indices));
         item.hasIndices = false;
         item.indices = host_viewport::BufferData();
@@ -150,6 +161,31 @@ ViewCameraState takeCamera() {
 }
 
 } // namespace
+
+void readPositions(ViewObject& object) {
+    if (object.fromStreams)
+        object.positions = streamPositions(object.positionStream);
+}
+
+void readColors(ViewObject& object) {
+    if (object.fromStreams)
+        object.colors = streamColors(object.colorStream);
+}
+
+void readIndices(ItemIndices& item) {
+    if (!item.fromBuffer)
+        return;
+    item.indices.clear();
+    const unsigned char* bytes = item.buffer.bytes();
+    if (bytes == nullptr)
+        return;
+    item.indices.resize(item.buffer.count);
+    std::memcpy(item.indices.data(), bytes, std::size_t{item.buffer.count} * sizeof(std::uint32_t));
+}
+
+bool sameBuffer(const host_viewport::BufferData& a, const host_viewport::BufferData& b) {
+    return a.block != nullptr && a.block == b.block && a.count == b.count;
+}
 
 std::uint8_t colorByte(double channel) {
     if (!(channel > 0.0))

@@ -14,10 +14,16 @@
 
 namespace host_serve {
 
+// A shape's arrays are read from its geometry's buffers only when needed: a buffer block
+// that is still held is never filled again, so an array whose block is the one of the last
+// update has not changed, and a large mesh's unchanged positions and triangles cost nothing.
+// Arrays with fromBuffers false are given as they are (meshes, tests).
 struct ItemIndices {
     std::string name;
     bool present = false; // an index buffer is associated
     std::vector<std::uint32_t> indices;
+    bool fromBuffer = false;
+    host_viewport::BufferData buffer;
 };
 
 struct ViewObject {
@@ -27,7 +33,18 @@ struct ViewObject {
     std::vector<std::uint8_t> colors;   // r, g, b, a per vertex: round(255 * clamp(c, 0, 1))
     std::vector<ItemIndices> items;     // a mesh has one: its triangles
     std::array<double, 16> worldMatrix; // row vectors (p' = p * M), row by row
+    std::size_t vertexCount = 0;
+    bool fromStreams = false;
+    host_viewport::StreamRecord positionStream;
+    host_viewport::StreamRecord colorStream;
 };
+
+// Fills the arrays from the buffers (nothing for arrays given as they are).
+void readPositions(ViewObject& object);
+void readColors(ViewObject& object);
+void readIndices(ItemIndices& item);
+// True when both arrays come from the same held block (so hold the same values).
+bool sameBuffer(const host_viewport::BufferData& a, const host_viewport::BufferData& b);
 
 // The camera of the redraw: eye, its axes (screen right, screen up, viewing direction), the
 // centre it looks at, the vertical angle of view in degrees, the clipping distances and the

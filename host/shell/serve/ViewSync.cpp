@@ -80,24 +80,62 @@ const ItemIndices* findItem(const ViewObject& object, const std::string& name) {
     return nullptr;
 }
 
-void appendObject(std::string& out, std::size_t index, const ViewObject& now,
-                  const ViewObject* before) {
+// Arrays read from the same held buffer as last time are taken over unread and unsent.
+void appendPositions(std::string& out, std::size_t index, ViewObject& now, ViewObject* before) {
+    if (now.fromStreams && before != nullptr && before->fromStreams &&
+        sameBuffer(now.positionStream.data, before->positionStream.data)) {
+        now.positions = std::move(before->positions);
+        return;
+    }
+    readPositions(now);
     appendRows(out, kAllPositions, kSomePositions, index,
                before != nullptr ? &before->positions : nullptr, now.positions, 3);
-    if (now.hasColors)
-        appendRows(out, kAllColors, kSomeColors, index,
-                   before != nullptr && before->hasColors ? &before->colors : nullptr, now.colors,
-                   4);
+}
+
+void appendColors(std::string& out, std::size_t index, ViewObject& now, ViewObject* before) {
+    if (!now.hasColors)
+        return;
+    const bool hadColors = before != nullptr && before->hasColors;
+    if (now.fromStreams && hadColors && before->fromStreams &&
+        sameBuffer(now.colorStream.data, before->colorStream.data)) {
+        now.colors = std::move(before->colors);
+        return;
+    }
+    readColors(now);
+    appendRows(out, kAllColors, kSomeColors, index, hadColors ? &before->colors : nullptr,
+               now.colors, 4);
+}
+
+ItemIndices* findItem(ViewObject& object, const std::string& name) {
+    for (ItemIndices& item : object.items)
+        if (item.name == name)
+            return &item;
+    return nullptr;
+}
+
+void appendIndices(std::string& out, std::size_t index, ViewObject& now, ViewObject* before) {
     for (std::size_t i = 0; i < now.items.size(); ++i) {
-        const ItemIndices& item = now.items[i];
+        ItemIndices& item = now.items[i];
         if (!item.present)
             continue;
-        const ItemIndices* old = before != nullptr ? findItem(*before, item.name) : nullptr;
+        ItemIndices* old = before != nullptr ? findItem(*before, item.name) : nullptr;
+        if (old != nullptr && old->present && item.fromBuffer && old->fromBuffer &&
+            sameBuffer(item.buffer, old->buffer)) {
+            item.indices = std::move(old->indices);
+            continue;
+        }
+        readIndices(item);
         if (old != nullptr && old->present && old->indices == item.indices)
             continue;
         appendHeader(out, kItemIndices, index, i, item.indices.size());
         appendArray(out, item.indices.data(), item.indices.size());
     }
+}
+
+void appendObject(std::string& out, std::size_t index, ViewObject& now, ViewObject* before) {
+    appendPositions(out, index, now, before);
+    appendColors(out, index, now, before);
+    appendIndices(out, index, now, before);
 }
 
 void appendNumber(std::string& out, double value) {
@@ -141,6 +179,10 @@ std::string cameraJson(const ViewCameraState& camera) {
            ", \"height\": " + std::to_string(camera.height) + "}";
 }
 
+std::size_t vertexCountOf(const ViewObject& object) {
+    return object.fromStreams ? object.vertexCount : object.positions.size() / 3;
+}
+
 std::string updateJson(unsigned long base, unsigned long serial, bool full,
                        const ViewSnapshot& snapshot, const std::string& runJson) {
     std::string out =
@@ -164,7 +206,7 @@ std::string updateJson(unsigned long base, unsigned long serial, bool full,
     }
     out += "], \"vertices\": [";
     for (std::size_t i = 0; i < snapshot.objects.size(); ++i)
-        out += (i > 0 ? ", " : "") + std::to_string(snapshot.objects[i].positions.size() / 3);
+        out += (i > 0 ? ", " : "") + std::to_string(vertexCountOf(snapshot.objects[i]));
     return out + "]}";
 }
 
@@ -186,7 +228,7 @@ std::string ViewSync::update(unsigned long base, ViewSnapshot snapshot,
     std::map<std::string, ViewObject> next;
     for (std::size_t i = 0; i < snapshot.objects.size(); ++i) {
         ViewObject& object = snapshot.objects[i];
-        const auto before = sent.find(object.key);
+        auto before = sent.find(object.key);
         appendObject(out, i, object, before != sent.end() ? &before->second : nullptr);
         next[object.key] = std::move(object);
     }

@@ -180,6 +180,8 @@ void WorkspaceServer::installRoutes() {
     http->set_payload_max_length(kMaxRequestBody);
     // Address reuse lets a restarted server take its port while old connections linger, but
     // no port sharing: a second server on a taken port must fail, not split the requests.
+    // Small answers (one drag's changes) go out at once, not after the peer's delayed ack.
+    http->set_tcp_nodelay(true);
     http->set_socket_options([](socket_t socket) {
         int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));

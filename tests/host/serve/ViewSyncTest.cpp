@@ -158,6 +158,55 @@ TEST(ViewSyncTest, AChangedVertexCountSendsTheWholeArrays) {
               (std::vector<std::uint32_t>{host_serve::kAllPositions, host_serve::kAllColors}));
 }
 
+// A shape's colours as its geometry holds them: RGBA floats in a buffer block.
+host_viewport::BufferData colorBuffer(const std::vector<float>& rgba) {
+    auto block = std::make_shared<host_viewport::BufferBlock>();
+    block->capacity = rgba.size() * sizeof(float);
+    block->bytes = std::make_unique<unsigned char[]>(block->capacity);
+    std::memcpy(block->bytes.get(), rgba.data(), block->capacity);
+    host_viewport::BufferData data;
+    data.block = block;
+    data.count = static_cast<unsigned int>(rgba.size() / 4);
+    return data;
+}
+
+ViewObject streamedShape(const host_viewport::BufferData& colors) {
+    ViewObject object;
+    object.key = "shape:|display|displayShape";
+    object.fromStreams = true;
+    object.hasColors = true;
+    object.vertexCount = colors.count;
+    object.colorStream.present = true;
+    object.colorStream.dimension = 4;
+    object.colorStream.data = colors;
+    object.worldMatrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    return object;
+}
+
+TEST(ViewSyncTest, ColoursOfAShapeAreReadFromItsBuffersOnlyWhenTheBufferChanged) {
+    std::vector<float> rgba(4 * 50, 0.5F);
+    const host_viewport::BufferData first = colorBuffer(rgba);
+    ViewSync sync;
+    const Update load = read(sync.update(0, snapshotOf(streamedShape(first)), ""));
+    // (This shape has no position stream: an empty array.)
+    ASSERT_EQ(kinds(load),
+              (std::vector<std::uint32_t>{host_serve::kAllPositions, host_serve::kAllColors}));
+    EXPECT_EQ(load.blocks[0].count, 0u);
+    EXPECT_EQ(load.blocks[1].count, 50u);
+    // The same held block: nothing is read or sent.
+    EXPECT_TRUE(
+        read(sync.update(sync.serial(), snapshotOf(streamedShape(first)), "")).blocks.empty());
+    // A new block with the same values: read and compared, nothing sent.
+    EXPECT_TRUE(read(sync.update(sync.serial(), snapshotOf(streamedShape(colorBuffer(rgba))), ""))
+                    .blocks.empty());
+    // A new block with one vertex changed: that row only.
+    rgba[4 * 9] = 1.0F;
+    const Update changed =
+        read(sync.update(sync.serial(), snapshotOf(streamedShape(colorBuffer(rgba))), ""));
+    ASSERT_EQ(kinds(changed), (std::vector<std::uint32_t>{host_serve::kSomeColors}));
+    EXPECT_EQ(changed.blocks[0].rows, (std::vector<std::uint32_t>{9}));
+}
+
 TEST(ViewSyncTest, TheRunsOutputTravelsInTheJson) {
     ViewSync sync;
     const Update update = read(sync.update(0, ViewSnapshot(), "{\"ok\": true, \"lines\": []}"));
