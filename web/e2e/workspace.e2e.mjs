@@ -205,6 +205,31 @@ try {
     `the painted part is drawn in its new colours (${pixelBefore.slice(0, 3)} -> ${pixelAfter.slice(0, 3)})`);
   if (process.env.VRDL2_E2E_SCREENSHOT) await page.screenshot({ path: process.env.VRDL2_E2E_SCREENSHOT });
   console.log(`figure: the last update of the stroke was ${dragBytes} bytes (81 vertices)`);
+  // Alt-drag orbits the camera about its centre, the wheel zooms towards it.
+  const cameraNow = () => page.evaluate(() => window.workspace.model.camera);
+  const distance = (c) => Math.hypot(c.eye[0] - c.center[0], c.eye[1] - c.center[1], c.eye[2] - c.center[2]);
+  const beforeOrbit = await cameraNow();
+  await page.keyboard.down('Alt');
+  await page.mouse.move(...client([200, 200]));
+  await page.mouse.down();
+  await page.mouse.move(...client([260, 230]), { steps: 5 });
+  await page.mouse.up();
+  await page.keyboard.up('Alt');
+  await idle();
+  const afterOrbit = await cameraNow();
+  const moved = Math.hypot(...afterOrbit.eye.map((v, i) => v - beforeOrbit.eye[i]));
+  check(moved > 1 && Math.abs(distance(afterOrbit) - distance(beforeOrbit)) < 1e-3
+    && afterOrbit.center.every((v, i) => Math.abs(v - beforeOrbit.center[i]) < 1e-6),
+  `Alt-drag orbits the camera about its centre (the eye moved ${moved.toFixed(2)})`);
+  const undoAfterOrbit = await page.evaluate(() => window.workspace.run('undoInfo -q -undoName;'));
+  check(undoAfterOrbit.lines.some((l) => l.text === '// Result: Vardel paint //'),
+    'moving the camera does not enter the undo queue');
+  await page.mouse.move(...client([300, 300]));
+  await page.mouse.wheel(0, -300);
+  await idle();
+  const afterWheel = await cameraNow();
+  check(distance(afterWheel) < distance(afterOrbit) - 1e-3,
+    `the wheel zooms in (distance ${distance(afterOrbit).toFixed(2)} -> ${distance(afterWheel).toFixed(2)})`);
   const errors = (await page.evaluate(() => window.workspace.log())).filter((l) => l.kind === 'error');
   check(errors.length === 0, `no errors in the page's log${errors.length ? `: ${errors[0].text}` : ''}`);
 } catch (error) {
