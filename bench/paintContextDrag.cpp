@@ -14,12 +14,22 @@
 //                     copies every vertex's position and colour into the view's buffers at
 //                     each redraw (28 bytes a vertex), measured here as a memcpy of as many
 //                     bytes (target <= 2).
+//   whole-mesh rest:  two more costs of a drag grow with the mesh, and neither is the paint
+//                     tool's own: every stamp changes the skinned positions a little, so the
+//                     display shape's refresh of the mesh cache copies them (12 bytes a vertex,
+//                     measured as a memcpy) and the mouse ray's next hit test meets positions
+//                     it has not seen and scans every triangle (measured as that scan,
+//                     VectorMath::closestIntersection over the cache). With those subtracted
+//                     too, what remains is the tool's own work, which follows the stamp; it
+//                     is printed in milliseconds for both grids.
 // Each stroke is pressed, dragged 40 times and released outside the timing, and the undo
 // queue is emptied between strokes.
 
 #include "core/PluginLoading.h"
 #include "core/SkinLayerManager.h"
+#include "core/paintcontext/MeshCache.h"
 #include "core/paintcontext/PaintContext.h"
+#include "core/paintcontext/VectorMath.h"
 
 #include <maya/MGlobal.h>
 #include <maya/MSelectionList.h>
@@ -52,6 +62,8 @@ constexpr int STROKE_START_X = 100;
 constexpr int STROKE_Y = 200;
 // Position and colour of a vertex in the view's buffers.
 constexpr std::size_t FILL_BYTES_PER_VERTEX = 7 * sizeof(float);
+// Position of a vertex in the mesh cache.
+constexpr std::size_t CACHE_BYTES_PER_VERTEX = 3 * sizeof(float);
 
 using bench::now;
 
@@ -93,7 +105,7 @@ struct Scene {
         commands.push_back("vrdl2Layers -add -n base gridSkin");
         commands.push_back("vrdl2Layers -cl 1 gridSkin");
         commands.push_back("vrdl2Layers -pt 1 gridSkin");
-        commands.push_back("vrdl2PaintSettingsCmd -cpm 1 -bpm 0 -brr 25 -bri 0.7 -brs 1");
+        commands.push_back("vrdl2PaintSettingsCmd -cpm 1 -bpm 0 -brr 25 -bri 0.7 -brs 1 -rrw true");
         commands.push_back("setToolTo benchPaint");
         commands.push_back("select -r grid");
         commands.push_back("flushUndo");
@@ -141,11 +153,11 @@ struct Scene {
     }
 };
 
-// The geometry fill's copy of every vertex's position and colour, as one memcpy.
-double fillCopySeconds(unsigned int vertexCount) {
+// A copy of that many bytes a vertex, as one memcpy.
+double copySeconds(unsigned int vertexCount, std::size_t bytesPerVertex) {
     static std::vector<char> source;
     static std::vector<char> target;
-    const std::size_t bytes = FILL_BYTES_PER_VERTEX * vertexCount;
+    const std::size_t bytes = bytesPerVertex * vertexCount;
     source.assign(bytes, 1);
     target.assign(bytes, 0);
     constexpr int REPEATS = 20;
@@ -158,9 +170,29 @@ double fillCopySeconds(unsigned int vertexCount) {
     return (now() - start) / REPEATS;
 }
 
+// The mouse ray's scan of every triangle of the mesh cache, as its hit test does it for
+// positions it has not seen before.
+double rayScanSeconds() {
+    const MeshCache& cache = MeshCache::current();
+    const MouseInfo& mouse = PaintContext::currentInstance->getCurrentMouseInfo();
+    const VectorMath::Ray ray{mouse.frustum.nearPoint, mouse.frustum.nearToFar};
+    const std::vector<std::uint32_t>& triangles = cache.getTopology().triangles;
+    constexpr int REPEATS = 5;
+    float u = 0.0F;
+    float v = 0.0F;
+    const double start = now();
+    for (int r = 0; r < REPEATS; ++r)
+        benchmark::DoNotOptimize(VectorMath::closestIntersection(
+            ray, cache.getPositions().data(), triangles.data(), triangles.size() / 3, u, v, {}));
+    return (now() - start) / REPEATS;
+}
+
 struct Measured {
     double dragSeconds = 0.0;
     double fillSeconds = 0.0;
+    // The mesh cache refresh and the mouse ray's scan, and the refresh alone.
+    double wholeMeshSeconds = 0.0;
+    double cacheSeconds = 0.0;
 };
 
 std::map<int, Measured>& measured() {
@@ -175,9 +207,18 @@ void recordRatios() {
         return;
     bench::record("drag, 2M grid / 20K grid",
                   large->second.dragSeconds / small->second.dragSeconds);
+    const Measured& l = large->second;
+    const Measured& s = small->second;
     bench::record("drag without the geometry fill's copies, 2M / 20K (target <= 2)",
-                  (large->second.dragSeconds - large->second.fillSeconds) /
-                      (small->second.dragSeconds - small->second.fillSeconds));
+                  (l.dragSeconds - l.fillSeconds) / (s.dragSeconds - s.fillSeconds));
+    // What is left is small next to the parts subtracted on the large grid, so it is shown in
+    // milliseconds: a ratio of two differences that close to the noise says nothing.
+    bench::record("ray scan share of the 2M drag",
+                  (l.wholeMeshSeconds - l.cacheSeconds) / l.dragSeconds);
+    bench::record("2M drag less the fill, the cache refresh and the ray scan, ms",
+                  (l.dragSeconds - l.fillSeconds - l.wholeMeshSeconds) * 1e3);
+    bench::record("20K drag less the same, ms",
+                  (s.dragSeconds - s.fillSeconds - s.wholeMeshSeconds) * 1e3);
 }
 
 // The grid of that side; the benchmark library runs each size several times, and building the
@@ -207,10 +248,18 @@ void BM_Drag(benchmark::State& state) {
     scene.endStroke();
     Measured& figures = measured()[side];
     figures.dragSeconds = total / static_cast<double>(state.iterations());
-    figures.fillSeconds = scene.hasDisplayShape ? fillCopySeconds(scene.vertexCount) : 0.0;
+    figures.fillSeconds =
+        scene.hasDisplayShape ? copySeconds(scene.vertexCount, FILL_BYTES_PER_VERTEX) : 0.0;
+    const double cacheRefresh =
+        scene.hasDisplayShape ? copySeconds(scene.vertexCount, CACHE_BYTES_PER_VERTEX) : 0.0;
+    const double scan = rayScanSeconds();
+    figures.wholeMeshSeconds = cacheRefresh + scan;
+    figures.cacheSeconds = cacheRefresh;
     state.counters["vertices"] = scene.vertexCount;
     state.counters["drag_us"] = figures.dragSeconds * 1e6;
     state.counters["fill_copy_us"] = figures.fillSeconds * 1e6;
+    state.counters["cache_copy_us"] = cacheRefresh * 1e6;
+    state.counters["ray_scan_us"] = scan * 1e6;
     recordRatios();
 }
 

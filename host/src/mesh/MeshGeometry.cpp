@@ -25,6 +25,25 @@ double* MeshGeometry::mutablePoints() {
     return positions.data();
 }
 
+void MeshGeometry::pointsPatched(const unsigned int* vertices, std::size_t count) {
+    {
+        std::lock_guard<std::mutex> lock(treeMutex);
+        tree.reset();
+    }
+    std::lock_guard<std::mutex> lock(rawMutex);
+    if (!rawValid)
+        return;
+    const std::size_t limit = positions.size() / 3;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t v = vertices[k];
+        if (v >= limit)
+            continue;
+        raw[3 * v] = static_cast<float>(positions[3 * v]);
+        raw[3 * v + 1] = static_cast<float>(positions[3 * v + 1]);
+        raw[3 * v + 2] = static_cast<float>(positions[3 * v + 2]);
+    }
+}
+
 const float* MeshGeometry::rawPoints() const {
     std::lock_guard<std::mutex> lock(rawMutex);
     if (!rawValid) {

@@ -34,6 +34,13 @@ public:
     const std::vector<double>& points() const { return positions; }
     // Writable positions; the single precision copy is made again when next asked for.
     double* mutablePoints();
+    // For the one holder of a geometry that nothing else shares (a deformer refreshing its
+    // own output in place): writable positions that leave the single precision copy as it
+    // is, then pointsPatched with the vertices changed through them, which brings their
+    // single precision copy (when made) up to date and drops the closest-point search. Costs
+    // follow the vertices changed, not the mesh.
+    double* patchablePoints() { return positions.data(); }
+    void pointsPatched(const unsigned int* vertices, std::size_t count);
     // Positions as floats, three per vertex, made on first use after a change.
     const float* rawPoints() const;
     // The closest-point search over the current positions, built by the first thread that

@@ -6,6 +6,8 @@
 #include "../mesh/MeshDataImpl.h"
 #include "DenseDoubleArrayStorage.h"
 #include "GeometryFilterNode.h"
+#include "SkinDeformation.h"
+#include "SkinOutputBuffers.h"
 #include "SkinWeightStorage.h"
 
 #include <maya/MArrayDataHandle.h>
@@ -18,7 +20,6 @@
 #include <maya/MPxNode.h>
 
 #include <algorithm>
-#include <array>
 
 namespace host_detail {
 
@@ -56,9 +57,6 @@ void blendWeightsChanged(Node& skinCluster) {
 
 namespace {
 
-// The affine part of a matrix for row vectors: rows 0-2 (3 columns each), then row 3.
-using Affine = std::array<double, 12>;
-
 Affine affineOf(const MMatrix& m) {
     return {m[0][0], m[0][1], m[0][2], m[1][0], m[1][1], m[1][2],
             m[2][0], m[2][1], m[2][2], m[3][0], m[3][1], m[3][2]};
@@ -78,20 +76,14 @@ void readMatrices(MDataBlock& data, const MObject& attribute, std::vector<Elemen
     }
 }
 
-// Per storage column: whether its influence has a "matrix" element, and the skinning matrix
-// bindPreMatrix * matrix of that influence.
-struct ColumnTransforms {
-    std::vector<std::uint8_t> present;
-    std::vector<Affine> transform;
-};
-
-ColumnTransforms columnTransforms(MDataBlock& data, const SkinWeightStorage& weights) {
+// Per storage column, the skinning matrix bindPreMatrix * matrix of its influence.
+void readColumnTransforms(MDataBlock& data, const SkinWeightStorage& weights,
+                          SkinDeformInputs& inputs) {
     std::vector<ElementMatrix> matrices, bindPre;
     readMatrices(data, SkinClusterAttributes::matrix, matrices);
     readMatrices(data, SkinClusterAttributes::bindPreMatrix, bindPre);
-    ColumnTransforms columns;
-    columns.present.assign(weights.columnCount(), 0);
-    columns.transform.resize(weights.columnCount());
+    inputs.present.assign(weights.columnCount(), 0);
+    inputs.transform.assign(weights.columnCount(), Affine{});
     for (unsigned int c = 0; c < weights.columnCount(); ++c) {
         const unsigned int logical = weights.logicalIndexOfColumn(c);
         const auto byLogical = [logical](const ElementMatrix& e) { return e.logical == logical; };
@@ -100,51 +92,20 @@ ColumnTransforms columnTransforms(MDataBlock& data, const SkinWeightStorage& wei
             continue;
         const auto b = std::find_if(bindPre.begin(), bindPre.end(), byLogical);
         const MMatrix skinning = b != bindPre.end() ? b->value * m->value : m->value;
-        columns.present[c] = 1;
-        columns.transform[c] = affineOf(skinning);
+        inputs.present[c] = 1;
+        inputs.transform[c] = affineOf(skinning);
     }
-    return columns;
 }
 
-struct DeformSettings {
-    double envelope = 1.0;
-    bool normalizeAtDeform = false;
-};
-
-void linearBlend(const SkinWeightStorage& weights, const ColumnTransforms& columns,
-                 const DeformSettings& settings, const std::vector<double>& in, double* out) {
-    const unsigned int vertexCount = static_cast<unsigned int>(in.size() / 3);
-    const unsigned int words = weights.wordsPerRow();
-    for (unsigned int v = 0; v < vertexCount; ++v) {
-        const double x = in[3 * v], y = in[3 * v + 1], z = in[3 * v + 2];
-        double acc[3] = {0, 0, 0};
-        double sum = 0.0;
-        if (weights.rowExists(v)) {
-            const double* row = weights.rowValues(v);
-            const std::uint64_t* bits = weights.rowBits(v);
-            for (unsigned int word = 0; word < words; ++word) {
-                for (std::uint64_t set = bits[word]; set != 0; set &= set - 1) {
-                    const unsigned int c =
-                        word * 64 + static_cast<unsigned int>(__builtin_ctzll(set));
-                    const double w = row[c];
-                    if (w == 0.0 || !columns.present[c])
-                        continue;
-                    const Affine& m = columns.transform[c];
-                    acc[0] += w * (x * m[0] + y * m[3] + z * m[6] + m[9]);
-                    acc[1] += w * (x * m[1] + y * m[4] + z * m[7] + m[10]);
-                    acc[2] += w * (x * m[2] + y * m[5] + z * m[8] + m[11]);
-                    sum += w;
-                }
-            }
-        }
-        if (settings.normalizeAtDeform && sum > 0.0) {
-            for (double& a : acc)
-                a /= sum;
-        }
-        out[3 * v] = x + settings.envelope * (acc[0] - x);
-        out[3 * v + 1] = y + settings.envelope * (acc[1] - y);
-        out[3 * v + 2] = z + settings.envelope * (acc[2] - z);
-    }
+// Everything but the geometry.
+SkinDeformInputs readDeformInputs(MDataBlock& data, const SkinWeightStorage& weights) {
+    SkinDeformInputs inputs;
+    inputs.envelope = data.inputValue(GeometryFilterAttributes::envelope).asFloat();
+    inputs.normalizeAtDeform =
+        data.inputValue(SkinClusterAttributes::normalizeWeights).asInt() == 2;
+    inputs.skinningMethod = data.inputValue(SkinClusterAttributes::skinningMethod).asInt();
+    readColumnTransforms(data, weights, inputs);
+    return inputs;
 }
 
 class SkinClusterNode : public MPxNode {
@@ -153,12 +114,8 @@ public:
         if (plug != GeometryFilterAttributes::outputGeometry)
             return MS::kUnknownParameter;
         Node& node = *NodeAccess::node(*this);
-        const SkinWeightStorage& weights = skinWeightStorage(node);
-        DeformSettings settings;
-        settings.envelope = data.inputValue(GeometryFilterAttributes::envelope).asFloat();
-        settings.normalizeAtDeform =
-            data.inputValue(SkinClusterAttributes::normalizeWeights).asInt() == 2;
-        const ColumnTransforms columns = columnTransforms(data, weights);
+        SkinWeightStorage& weights = skinWeightStorage(node);
+        SkinDeformInputs settings = readDeformInputs(data, weights);
 
         MArrayDataHandle inputs = data.inputArrayValue(GeometryFilterAttributes::input);
         MArrayDataHandle outputs = data.outputArrayValue(GeometryFilterAttributes::outputGeometry);
@@ -173,16 +130,19 @@ public:
                 out.set(in);
                 continue;
             }
-            const MeshGeometry& source = mesh->read();
-            std::vector<double> points(source.points().size());
-            linearBlend(weights, columns, settings, source.points(), points.data());
-            out.set(makeMeshData(std::make_shared<MeshGeometry>(
-                std::move(points), source.sharedTopology(), source.sharedUVs())));
+            settings.geometry = mesh->shared();
+            out.set(makeMeshData(outputBuffers.deform(std::move(settings), weights)));
         }
         data.setClean(plug);
         return MS::kSuccess;
     }
+
+    SkinOutputBuffers outputBuffers;
 };
+
+SkinClusterNode* skinClusterBehaviour(Node& node) {
+    return dynamic_cast<SkinClusterNode*>(node.behaviour.get());
+}
 
 MStatus initializeSkinCluster() {
     using A = SkinClusterAttributes;
@@ -246,5 +206,27 @@ void install(Registry& registry) {
 BuiltinNodeTypes::Installer installer(50, install);
 
 } // namespace
+
+SkinEvaluation lastSkinEvaluation(Node& skinCluster) {
+    const SkinClusterNode* behaviour = skinClusterBehaviour(skinCluster);
+    return behaviour != nullptr ? behaviour->outputBuffers.lastEvaluation() : SkinEvaluation::kNone;
+}
+
+std::vector<double> skinDeformationFromScratch(Node& skinCluster) {
+    MDataBlock data = NodeAccess::block(skinCluster);
+    const SkinWeightStorage& weights = skinWeightStorage(skinCluster);
+    SkinDeformInputs inputs = readDeformInputs(data, weights);
+    MArrayDataHandle elements = data.inputArrayValue(GeometryFilterAttributes::input);
+    if (!elements.jumpToElement(0))
+        return {};
+    const MeshDataImpl* mesh =
+        meshDataOf(elements.inputValue().child(GeometryFilterAttributes::inputGeometry).data());
+    if (mesh == nullptr)
+        return {};
+    inputs.geometry = mesh->shared();
+    std::vector<double> points(mesh->read().points().size());
+    deformAllVertices(weights, inputs, points.data());
+    return points;
+}
 
 } // namespace host_detail

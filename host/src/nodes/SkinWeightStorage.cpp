@@ -72,6 +72,7 @@ void SkinWeightStorage::setRowExists(unsigned int vertex) {
         return;
     allocateSlots(slot + 1);
     structureChanged();
+    rowChanged(vertex);
 }
 
 void SkinWeightStorage::clearSlot(unsigned int slot) {
@@ -85,9 +86,11 @@ void SkinWeightStorage::removeRow(unsigned int vertex) {
         return;
     clearSlot(slot);
     structureChanged();
+    rowChanged(vertex);
 }
 
 void SkinWeightStorage::removeAllRows() {
+    changeLog.noteEverything();
     rows.clear();
     allocatedSlots = 0;
     std::vector<double>().swap(values);
@@ -213,6 +216,7 @@ void SkinWeightStorage::restore(const RowSnapshot& snapshot) {
         setRowExists(vertex);
         const unsigned int slot = rows.slotOf(vertex);
         clearSlot(slot);
+        rowChanged(vertex);
         std::copy_n(snapshot.values.data() + k * snapshot.columns, snapshot.columns,
                     rowValues(vertex));
         std::copy_n(snapshot.bits.data() + k * snapshot.words, snapshot.words, rowBits(vertex));
@@ -272,6 +276,7 @@ void SkinWeightStorage::writeRow(unsigned int vertex, const Value* weightsArray)
     setRowExists(vertex);
     clearSlot(rows.slotOf(vertex));
     structureChanged();
+    rowChanged(vertex);
     const ArrayValue* array = weightsArray != nullptr ? weightsArray->array() : nullptr;
     if (array == nullptr)
         return;
@@ -357,6 +362,7 @@ bool SkinWeightStorage::remove(const PlugPath& path) {
     if (logical == PlugPath::kNoIndex) {
         clearSlot(rows.slotOf(vertex));
         structureChanged();
+        rowChanged(vertex);
         return true;
     }
     const int column = columnOf(logical);

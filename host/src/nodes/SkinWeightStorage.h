@@ -10,9 +10,14 @@
 // Rows are kept per existing vertex only (IndexSlots gives each its slot), so memory follows
 // the number of weighted vertices and influences, whatever their indices: a row at vertex
 // 4,000,000 costs one row.
+//
+// Every way of changing a row's values or elements goes through the members below, which note
+// the row in changes(): the writable row accessors note it when called, so a caller that only
+// reads should do so through a const storage.
 
 #include "../graph/AttributeStorage.h"
 #include "IndexSlots.h"
+#include "RowChangeLog.h"
 
 #include <cstdint>
 #include <vector>
@@ -56,11 +61,15 @@ public:
     unsigned int columnFor(unsigned int logicalIndex);
 
     // The row of an existing vertex row (rowExists); stride() values and wordsPerRow() words.
-    double* rowValues(unsigned int vertex) { return values.data() + rowOffset(vertex); }
+    double* rowValues(unsigned int vertex) {
+        rowChanged(vertex);
+        return values.data() + rowOffset(vertex);
+    }
     const double* rowValues(unsigned int vertex) const { return values.data() + rowOffset(vertex); }
     // Writing through the bits changes which elements exist.
     std::uint64_t* rowBits(unsigned int vertex) {
         structureChanged();
+        rowChanged(vertex);
         return bits.data() + bitOffset(vertex);
     }
     const std::uint64_t* rowBits(unsigned int vertex) const {
@@ -92,6 +101,10 @@ public:
     // Bytes held by the rows and their index, for accounting in tests.
     std::size_t memoryBytes() const;
 
+    // The rows changed, for readers that keep results per row (the skin cluster's output).
+    const RowChangeLog& changes() const { return changeLog; }
+    RowChangeLog& changes() { return changeLog; }
+
 private:
     bool isWeightList(const PlugPath& path) const { return path.attr == weightListAttribute; }
     std::size_t rowOffset(unsigned int vertex) const {
@@ -111,6 +124,7 @@ private:
     // asked, so that walking a row element by element stays linear).
     const std::vector<unsigned int>& rowIndices(unsigned int vertex) const;
     void structureChanged() { ++structureVersion; }
+    void rowChanged(unsigned int vertex) { changeLog.note(vertex, rows.size()); }
 
     const Attribute* weightListAttribute;
 
@@ -131,6 +145,8 @@ private:
     mutable unsigned int cachedRow = IndexSlots::kNone;
     mutable std::uint64_t cachedVersion = 0;
     mutable std::vector<unsigned int> cachedRowIndices;
+
+    RowChangeLog changeLog;
 };
 
 } // namespace host_detail

@@ -109,6 +109,9 @@ MString PaintContext::stringClassName() const {
 }
 
 void PaintContext::toolOnSetup(MEvent&) {
+    // Set up twice without a clean-up in between: the first set-up is undone first.
+    if (cleanupAction)
+        toolOffCleanup();
     currentInstance = this;
     ActivePaintTool::setCurrent(this);
     Callbacks::paintToolStarted();
@@ -177,10 +180,10 @@ void PaintContext::updateCurrentMesh() {
     if (found != nullptr && !shapePath.isValid())
         MDagPath::getAPathTo(found->getTargetMesh(), shapePath);
 
-    influencePicker.managerChanged(found);
-    MeshCache::current().layerManagerChanged();
     if (manager != nullptr)
         releaseCurrentMesh();
+    influencePicker.managerChanged(found);
+    MeshCache::current().layerManagerChanged();
     selectedPath = path;
     meshShapePath = shapePath;
     manager = found;

@@ -107,6 +107,17 @@ TEST_F(PaintContextTest, TheToolFollowsTheSelection) {
     EXPECT_EQ(tool().layerManager(), nullptr);
 }
 
+TEST_F(PaintContextTest, SwitchingStraightToAnotherMeshGivesThePickerItsInfluences) {
+    buildArm();
+    run("select -r sheet");
+    EXPECT_EQ(tool().getInfluencePicker().getInfluences().size(), 2U);
+    run("select -r arm");
+    EXPECT_EQ(tool().layerManager(), &managerOf("armSkin"));
+    EXPECT_EQ(tool().getInfluencePicker().getInfluences().size(), 3U);
+    run("select -cl");
+    EXPECT_TRUE(tool().getInfluencePicker().getInfluences().empty());
+}
+
 TEST_F(PaintContextTest, DisplaySettingsReachThePaintedMeshWhileTheToolRuns) {
     run("select -r sheet");
     LayersDisplay& display = managerOf("sheetSkin").getDisplay();
@@ -321,6 +332,12 @@ TEST_F(PaintContextTest, FocusingOnAMaskLooksAtItsPaintedVertices) {
     EXPECT_NEAR(moved.y, 10.0, 1e-6);
     EXPECT_NEAR(moved.z, expected.z, 1e-6);
     EXPECT_NEAR(centerOfInterest(), 10.0, 1e-6);
+}
+
+TEST(DrawInfluencesTest, AnInfluenceWithoutADagPathIsNamedByItsStoredName) {
+    SkinClusterInfo::Influence influence;
+    influence.name = "disconnected";
+    EXPECT_EQ(DrawInfluences::influenceName(influence), MString("disconnected"));
 }
 
 TEST(PaintContextToolCommandTest, ACommandWithoutALayerIsNotUndoable) {
