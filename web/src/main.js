@@ -67,7 +67,11 @@ window.workspace = {
   input,
   readPixel: (x, y) => renderer.readPixel(x, y),
   run: (script) => session.run(script),
-  update: (script) => session.update(script, 'script'),
+  update: async (script) => {
+    const result = await session.update(script, 'script');
+    await panels.refresh();
+    return result;
+  },
   log: () => Array.from(logBox.children).map((e) => ({ kind: e.className, text: e.textContent })),
 };
 

@@ -24,7 +24,7 @@ export class Panels {
     byId('undo').onclick = () => this.sceneCommand('undo;');
     byId('redo').onclick = () => this.sceneCommand('redo;');
     byId('paintTool').onclick = () => this.startPaintTool();
-    byId('refreshLayers').onclick = () => this.refreshLayers();
+    byId('refreshLayers').onclick = () => this.refresh();
     byId('skinCluster').onchange = () => this.refreshLayers();
     byId('addLayer').onclick = () => this.addLayer();
     byId('paintMode').onchange = () => this.setBrush(`-cpm ${byId('paintMode').value}`, true);
