@@ -180,6 +180,11 @@ void WorkspaceServer::installRoutes() {
     http->set_payload_max_length(kMaxRequestBody);
     // Address reuse lets a restarted server take its port while old connections linger, but
     // no port sharing: a second server on a taken port must fail, not split the requests.
+    // The page's address holds the token: it must not leave in a Referer, and no other site
+    // may frame the page.
+    http->set_default_headers({{"Referrer-Policy", "no-referrer"},
+                               {"X-Content-Type-Options", "nosniff"},
+                               {"X-Frame-Options", "DENY"}});
     // Small answers (one drag's changes) go out at once, not after the peer's delayed ack.
     http->set_tcp_nodelay(true);
     http->set_socket_options([](socket_t socket) {

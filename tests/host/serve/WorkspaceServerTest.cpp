@@ -119,6 +119,9 @@ TEST_F(WorkspaceServerTest, ThePageLinksItsAssetsWithTheToken) {
     ASSERT_TRUE(page);
     EXPECT_NE(page->body.find("src=\"./assets/app.js?token=" + kToken + "\""), std::string::npos)
         << page->body;
+    // The token in the page's address must not travel on in a Referer.
+    EXPECT_EQ(page->get_header_value("Referrer-Policy"), "no-referrer");
+    EXPECT_EQ(page->get_header_value("X-Frame-Options"), "DENY");
 }
 
 TEST_F(WorkspaceServerTest, ScriptsAnswerTheirLinesInOrder) {
