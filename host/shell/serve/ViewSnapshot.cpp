@@ -2,6 +2,7 @@
 
 #include "graph/Node.h"
 #include "graph/Scene.h"
+#include "mesh/MeshDataImpl.h"
 #include "viewport/ViewCamera.h"
 
 #include <maya/MDagPath.h>
@@ -9,6 +10,7 @@
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMesh.h>
 #include <maya/MIntArray.h>
+#include <maya/MMatrix.h>
 #include <maya/MPlug.h>
 #include <maya/MPointArray.h>
 
@@ -18,8 +20,6 @@
 namespace host_serve {
 
 namespace {
-
-constexpr std::array<double, 16> kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // Its own and every ancestor's visibility on, and not an intermediate object.
 bool isDrawable(MDagPath path) {
@@ -36,6 +36,18 @@ bool isDrawable(MDagPath path) {
     return true;
 }
 
+// The geometry a mesh shows, held so that it is not changed in place (the host overwrites
+// or patches only geometry that nothing else holds); null when it cannot be had.
+std::shared_ptr<const void> shownGeometry(const MObject& shape) {
+    MStatus found;
+    const MPlug outMesh = MFnDependencyNode(shape).findPlug("outMesh", false, &found);
+    if (!found)
+        return nullptr;
+    const MObject data = outMesh.asMObject();
+    const host_detail::MeshDataImpl* mesh = host_detail::meshDataOf(data);
+    return mesh != nullptr ? mesh->shared() : nullptr;
+}
+
 bool takeMesh(const MObject& shape, ViewObject& object, std::string& path) {
     MDagPath dagPath;
     if (!MDagPath::getAPathTo(shape, dagPath) || !isDrawable(dagPath))
@@ -44,28 +56,20 @@ bool takeMesh(const MObject& shape, ViewObject& object, std::string& path) {
     const MFnMesh mesh(dagPath, &status);
     if (!status)
         return false;
-    MPointArray points;
-    MIntArray counts;
-    MIntArray vertices;
-    if (!mesh.getPoints(points, MSpace::kWorld) || !mesh.getTriangles(counts, vertices))
-        return false;
     path = dagPath.fullPathName().asChar();
     object.key = "mesh:" + path;
-    object.positions.resize(std::size_t{points.length()} * 3);
-    for (unsigned int i = 0; i < points.length(); ++i) {
-        object.positions[3 * i] = static_cast<float>(points[i].x);
-        object.positions[3 * i + 1] = static_cast<float>(points[i].y);
-        object.positions[3 * i + 2] = static_cast<float>(points[i].z);
-    }
+    object.fromMesh = true;
+    object.meshPath = dagPath;
+    object.meshSource = shownGeometry(shape);
+    object.vertexCount = static_cast<std::size_t>(mesh.numVertices());
     ItemIndices triangles;
     triangles.name = "triangles";
     triangles.present = true;
-    triangles.indices.resize(vertices.length());
-    for (unsigned int i = 0; i < vertices.length(); ++i)
-        triangles.indices[i] = static_cast<std::uint32_t>(vertices[i]);
     object.items.push_back(std::move(triangles));
-    object.worldMatrix = kIdentity;
-    object.vertexCount = points.length();
+    const MMatrix world = dagPath.inclusiveMatrix();
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            object.worldMatrix[4 * r + c] = world(r, c);
     return true;
 }
 
@@ -161,6 +165,30 @@ ViewCameraState takeCamera() {
 }
 
 } // namespace
+
+void readMesh(ViewObject& object) {
+    if (!object.fromMesh)
+        return;
+    object.positions.clear();
+    object.items.front().indices.clear();
+    MStatus status;
+    const MFnMesh mesh(object.meshPath, &status);
+    MPointArray points;
+    MIntArray counts;
+    MIntArray vertices;
+    if (!status || !mesh.getPoints(points, MSpace::kObject) || !mesh.getTriangles(counts, vertices))
+        return;
+    object.positions.resize(std::size_t{points.length()} * 3);
+    for (unsigned int i = 0; i < points.length(); ++i) {
+        object.positions[3 * i] = static_cast<float>(points[i].x);
+        object.positions[3 * i + 1] = static_cast<float>(points[i].y);
+        object.positions[3 * i + 2] = static_cast<float>(points[i].z);
+    }
+    std::vector<std::uint32_t>& triangles = object.items.front().indices;
+    triangles.resize(vertices.length());
+    for (unsigned int i = 0; i < vertices.length(); ++i)
+        triangles[i] = static_cast<std::uint32_t>(vertices[i]);
+}
 
 void readPositions(ViewObject& object) {
     if (object.fromStreams)

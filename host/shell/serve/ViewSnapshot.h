@@ -1,14 +1,17 @@
 #pragma once
 
 // What the page draws, taken from the last redraw and the scene: the drawable meshes that
-// have no geometry override (world-space positions and triangles, drawn flat), then the shapes
+// have no geometry override (positions and triangles, drawn flat), then the shapes
 // the redraw drew through their overrides (object-space positions, RGBA8 colours, the index
 // buffers of their render items), each with its world matrix. Taken on the session thread.
 
 #include "viewport/Viewport.h"
 
+#include <maya/MDagPath.h>
+
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,12 +37,18 @@ struct ViewObject {
     std::vector<ItemIndices> items;     // a mesh has one: its triangles
     std::array<double, 16> worldMatrix; // row vectors (p' = p * M), row by row
     std::size_t vertexCount = 0;
+    // A mesh without an override: positions (object space) and triangles are read through its
+    // path, unless it shows the same held geometry as at the last update.
+    bool fromMesh = false;
+    MDagPath meshPath;
+    std::shared_ptr<const void> meshSource;
     bool fromStreams = false;
     host_viewport::StreamRecord positionStream;
     host_viewport::StreamRecord colorStream;
 };
 
-// Fills the arrays from the buffers (nothing for arrays given as they are).
+// Fills the arrays from the buffers or the mesh (nothing for arrays given as they are).
+void readMesh(ViewObject& object);
 void readPositions(ViewObject& object);
 void readColors(ViewObject& object);
 void readIndices(ItemIndices& item);

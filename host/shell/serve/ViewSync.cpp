@@ -133,6 +133,15 @@ void appendIndices(std::string& out, std::size_t index, ViewObject& now, ViewObj
 }
 
 void appendObject(std::string& out, std::size_t index, ViewObject& now, ViewObject* before) {
+    if (now.fromMesh) {
+        if (before != nullptr && before->fromMesh && now.meshSource != nullptr &&
+            now.meshSource == before->meshSource) {
+            now.positions = std::move(before->positions);
+            now.items.front().indices = std::move(before->items.front().indices);
+            return;
+        }
+        readMesh(now);
+    }
     appendPositions(out, index, now, before);
     appendColors(out, index, now, before);
     appendIndices(out, index, now, before);
@@ -180,7 +189,7 @@ std::string cameraJson(const ViewCameraState& camera) {
 }
 
 std::size_t vertexCountOf(const ViewObject& object) {
-    return object.fromStreams ? object.vertexCount : object.positions.size() / 3;
+    return object.fromStreams || object.fromMesh ? object.vertexCount : object.positions.size() / 3;
 }
 
 std::string updateJson(unsigned long base, unsigned long serial, bool full,
@@ -237,14 +246,21 @@ std::string ViewSync::update(unsigned long base, ViewSnapshot snapshot,
 }
 
 std::string fullViewJson() {
-    const ViewSnapshot snapshot = takeViewSnapshot();
+    ViewSnapshot snapshot = takeViewSnapshot();
     std::string out = "{\"redraw\": " +
                       host_viewport::redrawJson(host_viewport::Viewport::instance().lastRedraw()) +
                       ", \"meshes\": [";
     for (std::size_t i = 0; i < snapshot.meshPaths.size(); ++i) {
-        const ViewObject& mesh = snapshot.objects[i];
+        ViewObject& mesh = snapshot.objects[i];
+        readMesh(mesh);
         out += (i > 0 ? ", " : "") + std::string("{\"path\": ") +
-               jsonQuoted(snapshot.meshPaths[i]) + ", \"positions\": [";
+               jsonQuoted(snapshot.meshPaths[i]) + ", \"worldMatrix\": [";
+        for (std::size_t k = 0; k < 16; ++k) {
+            if (k > 0)
+                out += ", ";
+            appendNumber(out, mesh.worldMatrix[k]);
+        }
+        out += "], \"positions\": [";
         for (std::size_t k = 0; k < mesh.positions.size(); ++k) {
             if (k > 0)
                 out += ", ";

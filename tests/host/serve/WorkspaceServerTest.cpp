@@ -1,4 +1,5 @@
 #include "WorkspaceServer.h"
+#include "UpdateReader.h"
 #include "ViewSync.h"
 
 #include <httplib.h>
@@ -181,6 +182,20 @@ TEST_F(WorkspaceServerTest, UpdatesRunTheirScriptThenSendTheView) {
     EXPECT_EQ(first->body.substr(0, 4), "VRDL");
     EXPECT_NE(first->body.find("// Result: updateTest //"), std::string::npos);
     EXPECT_NE(first->body.find("\"path\": \"|updateTest|updateTestShape\""), std::string::npos);
+    // Nothing changed: nothing but the JSON. A moved transform: its matrix, not its points.
+    const Update load = read(first->body);
+    const std::size_t serial = std::stoul(load.json.substr(load.json.find("\"serial\": ") + 10));
+    const std::string next = "/api/update?base=" + std::to_string(serial);
+    const httplib::Result idle = http.Post(withToken(next).c_str(), "", "text/plain");
+    ASSERT_TRUE(idle);
+    EXPECT_TRUE(read(idle->body).blocks.empty());
+    const httplib::Result moved =
+        http.Post(withToken("/api/update?base=" + std::to_string(serial + 1)).c_str(),
+                  "setAttr updateTest.translate 5 0 0;", "text/plain");
+    ASSERT_TRUE(moved);
+    const Update afterMove = read(moved->body);
+    EXPECT_TRUE(afterMove.blocks.empty());
+    EXPECT_NE(afterMove.json.find("0, 1, 0, 5, 0, 0, 1]"), std::string::npos) << afterMove.json;
     const httplib::Result bad =
         http.Post(withToken("/api/update?base=12x").c_str(), "", "text/plain");
     ASSERT_TRUE(bad);
