@@ -67,7 +67,8 @@ std::string defaultWebRoot() {
 int runServe(const host_shell::ShellOptions& options, std::ostream& errors) {
     // Before any thread exists, so that every thread inherits the blocked signals.
     const sigset_t signals = stopSignals();
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    sigset_t previousMask;
+    pthread_sigmask(SIG_BLOCK, &signals, &previousMask);
     // A page that goes away mid-answer must not end the session.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -103,6 +104,7 @@ int runServe(const host_shell::ShellOptions& options, std::ostream& errors) {
     }
     std::cout << std::flush;
     host_plugins::unloadAll();
+    pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     return status;
 }
 
