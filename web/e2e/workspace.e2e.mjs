@@ -230,6 +230,17 @@ try {
   const afterWheel = await cameraNow();
   check(distance(afterWheel) < distance(afterOrbit) - 1e-3,
     `the wheel zooms in (distance ${distance(afterOrbit).toFixed(2)} -> ${distance(afterWheel).toFixed(2)})`);
+  // The H key runs the paint tool's help hotkey: the help texts of the overlay change.
+  const texts = () => page.evaluate(() => window.workspace.model.redraw.drawables
+    .filter((d) => d.kind === 'text2d').length);
+  const textsBefore = await texts();
+  await page.mouse.move(...client([320, 300]));
+  await page.keyboard.press('h');
+  await idle();
+  await page.mouse.move(...client([321, 300]));
+  await idle();
+  const textsAfter = await texts();
+  check(textsAfter !== textsBefore, `the H key toggles the paint tool's help (${textsBefore} -> ${textsAfter} texts)`);
   const errors = (await page.evaluate(() => window.workspace.log())).filter((l) => l.kind === 'error');
   check(errors.length === 0, `no errors in the page's log${errors.length ? `: ${errors[0].text}` : ''}`);
 } catch (error) {
