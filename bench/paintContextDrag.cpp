@@ -240,11 +240,17 @@ void BM_Drag(benchmark::State& state) {
         return;
     }
     double total = 0.0;
+    const std::uint64_t versionBefore = MeshCache::current().positionsVersion();
     for (auto _ : state) {
         const double seconds = scene.drag();
         total += seconds;
         state.SetIterationTime(seconds);
     }
+    // How often a drag left the mesh cache with changed positions: each such drag makes the
+    // mouse ray's next hit test scan every triangle.
+    state.counters["position_changes_per_drag"] =
+        static_cast<double>(MeshCache::current().positionsVersion() - versionBefore) /
+        static_cast<double>(state.iterations());
     scene.endStroke();
     Measured& figures = measured()[side];
     figures.dragSeconds = total / static_cast<double>(state.iterations());
