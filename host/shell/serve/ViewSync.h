@@ -49,9 +49,9 @@ private:
     unsigned long current = 0;
 };
 
-// The JSON first load: {"redraw": as viewDraw -q (shapes with their streams and indices),
-// "meshes": [{"path", "positions": [x, y, z, ...], "triangles": [...]}]}. Does not touch any
-// sync.
+// The view as JSON: {"redraw": as viewDraw -q (shapes with their streams and indices),
+// "meshes": [{"path", "worldMatrix", "positions": [x, y, z, ...] (object space),
+// "triangles": [...]}]}. Does not touch any sync.
 std::string fullViewJson();
 
 } // namespace host_serve
