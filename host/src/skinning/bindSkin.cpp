@@ -105,7 +105,8 @@ MStatus failed(MDagModifier& modifier, const MStatus& status) {
 }
 
 // Connections and values of the bind, queued on the modifier.
-void queueBind(MDagModifier& modifier, const BindSkinOptions& options, const MObject& shape,
+void queueBind(MDagModifier& modifier, const BindSkinOptions& options,
+               const std::vector<MMatrix>& bindPreMatrices, const MObject& shape,
                const MObject& original, const MObject& skinCluster) {
     const MPlug originalOut(original, MeshAttributes::outMesh);
     modifier.connect(originalOut, inputGeometryPlug(skinCluster));
@@ -115,11 +116,9 @@ void queueBind(MDagModifier& modifier, const BindSkinOptions& options, const MOb
         const MObject& joint = options.joints[k];
         modifier.connect(element(joint, BaseAttributes::worldMatrix, 0),
                          element(skinCluster, SkinClusterAttributes::matrix, k));
-        MDagPath path;
-        MDagPath::getAPathTo(joint, path);
         MFnMatrixData matrixData;
         modifier.newPlugValue(element(skinCluster, SkinClusterAttributes::bindPreMatrix, k),
-                              matrixData.create(path.inclusiveMatrixInverse()));
+                              matrixData.create(bindPreMatrices[k]));
     }
     modifier.newPlugValueInt(MPlug(skinCluster, SkinClusterAttributes::maxInfluences),
                              options.maxInfluences);
@@ -129,11 +128,16 @@ void queueBind(MDagModifier& modifier, const BindSkinOptions& options, const MOb
 
 } // namespace
 
-MStatus bindSkin(MDagModifier& modifier, const BindSkinOptions& options, MObject& skinCluster) {
+MStatus bindSkinWith(MDagModifier& modifier, const BindSkinOptions& options,
+                     const std::vector<MMatrix>& bindPreMatrices,
+                     const std::function<void(SkinWeightStorage&)>& fillWeights,
+                     MObject& skinCluster) {
     MObject shape;
     MStatus status = checkOptions(options, shape);
     if (!status)
         return status;
+    if (bindPreMatrices.size() != options.joints.size())
+        return invalid("one bind pre-matrix per influence is needed");
     const MObject geometry = MPlug(shape, MeshAttributes::inMesh).asMObject();
     const MeshDataImpl* mesh = meshDataOf(geometry);
     if (mesh == nullptr || mesh->read().vertexCount() == 0)
@@ -150,19 +154,36 @@ MStatus bindSkin(MDagModifier& modifier, const BindSkinOptions& options, MObject
     modifier.renameNode(original, MString((nameOf(shape) + "Orig").c_str()));
     modifier.newPlugValue(MPlug(original, MeshAttributes::inMesh), geometry);
     modifier.newPlugValueBool(MPlug(original, BaseAttributes::intermediateObject), true);
-    queueBind(modifier, options, shape, original, skinCluster);
+    queueBind(modifier, options, bindPreMatrices, shape, original, skinCluster);
 
     // The skin cluster is new: its weights need no undo of their own (undo takes the node
     // out of the scene, redo brings it back with them).
-    std::vector<BoneSegment> bones;
-    for (const MObject& joint : options.joints)
-        bones.push_back(boneOf(joint));
-    computeBindWeights(worldPointsOf(shape, mesh->read()), bones,
-                       static_cast<unsigned int>(options.maxInfluences), options.dropoffRate,
-                       skinWeightStorage(*nodeOf(skinCluster)));
+    fillWeights(skinWeightStorage(*nodeOf(skinCluster)));
 
     status = modifier.doIt();
     return status ? status : failed(modifier, status);
+}
+
+MStatus bindSkin(MDagModifier& modifier, const BindSkinOptions& options, MObject& skinCluster) {
+    MObject shape;
+    MStatus status = checkOptions(options, shape);
+    if (!status)
+        return status;
+    std::vector<MMatrix> bindPreMatrices;
+    std::vector<BoneSegment> bones;
+    for (const MObject& joint : options.joints) {
+        MDagPath path;
+        MDagPath::getAPathTo(joint, path);
+        bindPreMatrices.push_back(path.inclusiveMatrixInverse());
+        bones.push_back(boneOf(joint));
+    }
+    const auto fill = [&](SkinWeightStorage& storage) {
+        const MeshDataImpl* mesh = meshDataOf(MPlug(shape, MeshAttributes::inMesh).asMObject());
+        computeBindWeights(worldPointsOf(shape, mesh->read()), bones,
+                           static_cast<unsigned int>(options.maxInfluences), options.dropoffRate,
+                           storage);
+    };
+    return bindSkinWith(modifier, options, bindPreMatrices, fill, skinCluster);
 }
 
 } // namespace host_detail

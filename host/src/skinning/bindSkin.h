@@ -8,8 +8,10 @@
 // computeBindWeights says.
 
 #include <maya/MDagModifier.h>
+#include <maya/MMatrix.h>
 #include <maya/MObject.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,5 +28,15 @@ struct BindSkinOptions {
 // Queues and runs the bind on the modifier (undoing it reverts everything); on failure the
 // modifier's edits are undone and nothing stays changed.
 MStatus bindSkin(MDagModifier& modifier, const BindSkinOptions& options, MObject& skinCluster);
+
+class SkinWeightStorage;
+
+// The same bind with the bind pre-matrices given (one per joint, in place of the joints'
+// inverse world matrices) and the weights written by fillWeights into the new skin cluster's
+// storage (options.dropoffRate is not used), as when a file brings its own bind.
+MStatus bindSkinWith(MDagModifier& modifier, const BindSkinOptions& options,
+                     const std::vector<MMatrix>& bindPreMatrices,
+                     const std::function<void(SkinWeightStorage&)>& fillWeights,
+                     MObject& skinCluster);
 
 } // namespace host_detail
