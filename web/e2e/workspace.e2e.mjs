@@ -10,7 +10,7 @@
 // (no Chromium, or no playwright-core): CTest shows it as skipped, with the reason.
 
 import { spawn, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync } from 'node:fs';
+import { existsSync, mkdirSync, rmSync } from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 
@@ -243,6 +243,20 @@ try {
   check(textsAfter !== textsBefore, `the H key toggles the paint tool's help (${textsBefore} -> ${textsAfter} texts)`);
   const errors = (await page.evaluate(() => window.workspace.log())).filter((l) => l.kind === 'error');
   check(errors.length === 0, `no errors in the page's log${errors.length ? `: ${errors[0].text}` : ''}`);
+
+  // The panels: saving under a new name through the Save button, and a failing script from
+  // the script box shows its error in the log.
+  const saved = path.join(workDir, 'saved.ma');
+  rmSync(saved, { force: true });
+  await page.fill('#scenePath', saved);
+  await page.click('#saveScene');
+  await page.waitForFunction(() => window.workspace.log().some((l) => l.text.includes('saved.ma')));
+  check(existsSync(saved), 'the Save button saves the scene under the given path');
+  await page.fill('#script', 'noSuchCommand;');
+  await page.click('#runScript');
+  await page.waitForFunction(() => window.workspace.log().some((l) => l.kind === 'error'));
+  const shown = (await page.evaluate(() => window.workspace.log())).find((l) => l.kind === 'error');
+  check(shown && shown.text.includes('noSuchCommand'), `a failing script's error is shown (${shown && shown.text})`);
 } catch (error) {
   await failed('the page test ran to its end', error);
 } finally {
