@@ -19,6 +19,11 @@ struct ShellOptions {
     bool stopAtFirstFailure = false;   // -e
     bool echo = false;                 // -echo
     bool loadPlugin = true;            // not -n
+    // -serve [-port N] [-web DIR] [SCENE]: the browser workspace instead of scripts.
+    bool serve = false;
+    int port = 0;        // 0: any free port
+    std::string scene;   // opened first when not empty
+    std::string webRoot; // empty: the page built beside the shell (../web from bin/)
 };
 
 // False for bad usage, with a message for standard error in error.

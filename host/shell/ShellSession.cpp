@@ -56,24 +56,6 @@ bool readScripts(const ShellOptions& options, std::istream& input, std::ostream&
     return true;
 }
 
-// The plug-in built beside the shell; its absence is worth a warning only, so that the
-// shell also runs on a build without it.
-bool loadDefaultPlugin(std::ostream& errors) {
-    const std::string path = host_plugins::resolvePluginPath("vrdl2");
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0) {
-        errors << host_script::warningLine("plug-in not found, running without it: " + path)
-               << '\n';
-        return true;
-    }
-    std::string name;
-    const MStatus status = host_plugins::loadPlugin(path, name);
-    if (!status)
-        host_detail::display(host_detail::DisplayKind::kError,
-                             std::string("loadPlugin: ") + status.errorString().asChar());
-    return static_cast<bool>(status);
-}
-
 // Runs a script's statements; false when a failure is to end the session (-e).
 bool runScript(const LoadedScript& script, const ShellOptions& options, bool& anyFailed) {
     const host_script::ParseResult parsed = host_script::parseScript(script.text);
@@ -95,6 +77,22 @@ bool runScript(const LoadedScript& script, const ShellOptions& options, bool& an
 }
 
 } // namespace
+
+bool loadDefaultPlugin(std::ostream& errors) {
+    const std::string path = host_plugins::resolvePluginPath("vrdl2");
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) {
+        errors << host_script::warningLine("plug-in not found, running without it: " + path)
+               << '\n';
+        return true;
+    }
+    std::string name;
+    const MStatus status = host_plugins::loadPlugin(path, name);
+    if (!status)
+        host_detail::display(host_detail::DisplayKind::kError,
+                             std::string("loadPlugin: ") + status.errorString().asChar());
+    return static_cast<bool>(status);
+}
 
 int runSession(const ShellOptions& options, std::istream& input, std::ostream& errors) {
     std::vector<LoadedScript> scripts;

@@ -2,6 +2,7 @@
 
 #include "ShellOptions.h"
 #include "ShellSession.h"
+#include "serve/ServeMode.h"
 
 #include <iostream>
 #include <string>
@@ -15,5 +16,7 @@ int main(int argc, char** argv) {
         std::cerr << "vrdl2host: " << error << '\n' << host_shell::shellUsage();
         return host_shell::kBadUsage;
     }
+    if (options.serve)
+        return host_serve::runServe(options, std::cerr);
     return host_shell::runSession(options, std::cin, std::cerr);
 }

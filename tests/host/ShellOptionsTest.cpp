@@ -34,8 +34,37 @@ TEST(ShellOptionsTest, DefaultsReadStandardInputWithThePlugin) {
     EXPECT_FALSE(options.stopAtFirstFailure);
 }
 
+TEST(ShellOptionsTest, ServeTakesAPortAPageFolderAndOneScene) {
+    ShellOptions options;
+    std::string error;
+    ASSERT_TRUE(host_shell::parseShellOptions({"-serve", "-port", "8123", "-web", "page", "arm.ma"},
+                                              options, error))
+        << error;
+    EXPECT_TRUE(options.serve);
+    EXPECT_EQ(options.port, 8123);
+    EXPECT_EQ(options.webRoot, "page");
+    EXPECT_EQ(options.scene, "arm.ma");
+    EXPECT_TRUE(options.sources.empty());
+    ASSERT_TRUE(host_shell::parseShellOptions({"-serve"}, options, error));
+    EXPECT_EQ(options.port, 0);
+    EXPECT_TRUE(options.scene.empty());
+}
+
 TEST(ShellOptionsTest, BadUsageIsReported) {
-    const std::vector<std::vector<std::string>> cases = {{"-c"}, {"-q"}, {"a.script", "--echo"}};
+    const std::vector<std::vector<std::string>> cases = {
+        {"-c"},
+        {"-q"},
+        {"a.script", "--echo"},
+        {"-serve", "-port"},
+        {"-serve", "-port", "65536"},
+        {"-serve", "-port", "-1"},
+        {"-serve", "-port", "80x"},
+        {"-serve", "a.ma", "b.ma"},
+        {"-serve", "-c", "ls"},
+        {"-serve", "-e"},
+        {"-port", "8000"},
+        {"-web", "page", "a.script"},
+    };
     for (const auto& arguments : cases) {
         ShellOptions options;
         std::string error;

@@ -1,0 +1,272 @@
+// End-to-end test of the browser workspace: starts `vrdl2host -serve` on a small skinned
+// plane, checks that requests without the token or from another origin are refused, opens
+// the page in Chromium (driven by playwright-core), checks that the display shape is drawn in
+// the weight colours the server sent, paints a stroke with the mouse and checks that the
+// weights changed. All traffic stays on 127.0.0.1; every wait is bounded.
+//
+//   node workspace.e2e.mjs SHELL WORKDIR
+//
+// Exit status 0 when every check passed, 1 when one failed, 77 when the test cannot run here
+// (no Chromium, or no playwright-core): CTest shows it as skipped, with the reason.
+
+import { spawn, spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, rmSync } from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+
+const [shell, workDir] = process.argv.slice(2);
+const kSkip = 77;
+let failures = 0;
+let passes = 0;
+
+function check(ok, what) {
+  if (ok) {
+    passes += 1;
+    console.log(`ok: ${what}`);
+  } else {
+    failures += 1;
+    console.log(`FAILED: ${what}`);
+  }
+}
+
+function skip(reason) {
+  console.log(`SKIPPED: the browser test cannot run: ${reason}`);
+  process.exit(kSkip);
+}
+
+const chromiumPath = process.env.VRDL2_CHROMIUM || '/usr/bin/chromium';
+if (!existsSync(chromiumPath)) skip(`no Chromium at ${chromiumPath} (scripts/setup installs it)`);
+let chromium;
+try {
+  ({ chromium } = await import('playwright-core'));
+} catch (error) {
+  skip(`playwright-core is not installed (scripts/setup runs npm ci in web/): ${error.message}`);
+}
+
+// The scene: an 8 x 8 plane, 2 units per quad... (x = -8..8, z = 8..-8), one joint at each
+// side, a layer stack with one layer painting influence 0.
+mkdirSync(workDir, { recursive: true });
+const scene = path.join(workDir, 'sheet.ma');
+const made = spawnSync(shell, ['-e', '-c', [
+  'polyPlane -w 16 -h 16 -sx 8 -sy 8 -n sheet;',
+  'select -cl; joint -p -6 0 0 -n left; select -cl; joint -p 6 0 0 -n right;',
+  'skinCluster -tsb -mi 2 -n sheetSkin left right sheet;',
+  'vrdl2Layers -layerDataAttach sheetSkin; vrdl2Layers -add -n base sheetSkin;',
+  `file -rename "${scene}"; file -save;`,
+].join(' ')], { encoding: 'utf8', timeout: 30000 });
+check(made.status === 0, `the scene is built and saved (${made.stdout.trim().split('\n').pop()})`);
+
+// Starts the server and waits for its one line.
+const server = spawn(shell, ['-serve', scene], { stdio: ['ignore', 'pipe', 'inherit'] });
+const serverExit = new Promise((resolve) => server.on('exit', (code, signal) => resolve({ code, signal })));
+const url = await new Promise((resolve) => {
+  let text = '';
+  const timer = setTimeout(() => resolve(null), 20000);
+  server.stdout.on('data', (chunk) => {
+    text += chunk;
+    process.stdout.write(chunk);
+    const match = /\/\/ Serving: (http:\/\/127\.0\.0\.1:(\d+)\/\?token=([0-9a-f]{32,})) \/\//.exec(text);
+    if (match) {
+      clearTimeout(timer);
+      resolve(match[1]);
+    }
+  });
+});
+if (!url) {
+  check(false, 'the server prints its address');
+  server.kill('SIGKILL');
+  process.exit(1);
+}
+const { port, searchParams } = new URL(url);
+const token = searchParams.get('token');
+
+function request(pathName, headers = {}, method = 'GET', body = '') {
+  return new Promise((resolve) => {
+    const req = http.request({ host: '127.0.0.1', port, path: pathName, method, headers, timeout: 10000 },
+      (res) => {
+        let data = '';
+        res.on('data', (c) => { data += c; });
+        res.on('end', () => resolve({ status: res.statusCode, body: data }));
+      });
+    req.on('error', (error) => resolve({ status: 0, body: String(error) }));
+    req.on('timeout', () => req.destroy(new Error('timed out')));
+    req.end(body);
+  });
+}
+
+check((await request('/api/redraw')).status === 403, 'a request without the token is refused (403)');
+check((await request(`/api/redraw?token=${'0'.repeat(64)}`)).status === 403, 'a wrong token is refused (403)');
+const foreign = await request(`/api/run?token=${token}`, { Origin: 'http://evil.example' }, 'POST',
+  'createNode transform -n planted;');
+check(foreign.status === 403, 'a request from another origin is refused (403)');
+const rebound = await request(`/api/redraw?token=${token}`, { Host: `evil.example:${port}` });
+check(rebound.status === 403, 'a request naming another host is refused (403)');
+const planted = await request(`/api/run?token=${token}`, {}, 'POST', 'objExists planted;');
+check(planted.status === 200 && planted.body.includes('// Result: 0 //'), 'the refused request ran nothing');
+
+const browser = await chromium.launch({
+  executablePath: chromiumPath,
+  headless: true,
+  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'],
+  timeout: 30000,
+});
+const failed = async (what, error) => {
+  check(false, `${what}: ${error}`);
+};
+try {
+  const page = await browser.newPage({ viewport: { width: 1000, height: 700 } });
+  page.setDefaultTimeout(20000);
+  page.on('pageerror', (error) => check(false, `no script error in the page: ${error.message}`));
+  await page.goto(url);
+  await page.waitForFunction(() => window.workspace && window.workspace.ready);
+  check(true, 'the page loads and reaches the session');
+
+  const idle = () => page.waitForFunction(() => !window.workspace.session.inFlight
+    && window.workspace.session.pending.length === 0);
+  const run = (script) => page.evaluate((s) => window.workspace.update(s), script);
+  const weights = async () => {
+    const result = await page.evaluate(() => window.workspace.run('vrdl2Layers -q -id 1 -pt 0 -w sheetSkin;'));
+    const line = result.lines.find((l) => l.text.startsWith('// Result: '));
+    return line ? line.text.slice(11, -3).split(' ').map(Number) : [];
+  };
+
+  // Looking straight down: ground point (X, 0, Z) is at window (W/2 + k X, H/2 - k Z).
+  await run('viewCamera -eye 0 20 0 -center 0 0 0 -up 0 0 -1 -fov 60;'
+    + ' vrdl2Layers -cl 1 sheetSkin; vrdl2Layers -pt 0 sheetSkin;'
+    + ' vrdl2PaintContext pctx; setToolTo pctx; select -r sheet;'
+    + ' vrdl2PaintSettingsCmd -cpm 1 -brr 2.5 -bri 1 -brs 0;');
+  await idle();
+  const state = await page.evaluate(() => {
+    const { model } = window.workspace;
+    const shape = [...model.objects.values()].find((o) => !o.isMesh && o.colors);
+    const rect = document.getElementById('view').getBoundingClientRect();
+    return {
+      camera: model.camera,
+      colors: shape ? Array.from(shape.colors) : null,
+      positions: shape ? Array.from(shape.positions) : null,
+      rect: { left: rect.left, top: rect.top, width: rect.width, height: rect.height },
+    };
+  });
+  check(state.colors !== null, 'the paint tool draws the display shape with per-vertex colours');
+  const cam = state.camera;
+  const k = cam.height / 2 / (20 * Math.tan(Math.PI / 6));
+  const toWindow = (X, Z) => [Math.round(cam.width / 2 + k * X), Math.round(cam.height / 2 - k * Z)];
+  const vertex = (i, j) => j * 9 + i; // x = -8 + 2 i, z = 8 - 2 j
+
+  // Near the centre of quad (i, j) the colour is close to the mean of the corners on its
+  // diagonal (vertices (i, j) and (i + 1, j + 1)); sampled just off it.
+  const expectedAt = (i, j) => {
+    const a = vertex(i, j);
+    const b = vertex(i + 1, j + 1);
+    return [0, 1, 2].map((c) => (state.colors[4 * a + c] + state.colors[4 * b + c]) / 2);
+  };
+  const sampleQuad = async (i, j) => {
+    const X = -8 + 2 * i + 1.15;
+    const Z = 8 - 2 * j - 0.85;
+    const [x, y] = toWindow(X, Z);
+    return page.evaluate(([px, py]) => window.workspace.readPixel(px, py), [x, y]);
+  };
+  if (state.colors) {
+    let worst = 0;
+    const seen = new Set();
+    for (const [i, j] of [[0, 3], [2, 3], [4, 4], [6, 2], [7, 5]]) {
+      const pixel = await sampleQuad(i, j);
+      const expected = expectedAt(i, j);
+      seen.add(pixel.slice(0, 3).join(','));
+      for (let c = 0; c < 3; ++c) worst = Math.max(worst, Math.abs(pixel[c] - expected[c]));
+    }
+    check(worst <= 16, `the mesh is drawn in the weight colours the server sent (largest difference ${worst}/255)`);
+    check(seen.size >= 3, `the colours vary over the mesh (${seen.size} different colours sampled)`);
+  }
+
+  // A stroke with the mouse across the middle of the plane.
+  const before = await weights();
+  const pixelBefore = await sampleQuad(3, 3);
+  const client = ([x, y]) => [state.rect.left + x, state.rect.top + state.rect.height - y];
+  const start = client(toWindow(-4, 1));
+  await page.mouse.move(...start);
+  await page.mouse.down();
+  const steps = 12;
+  for (let s = 1; s <= steps; ++s) {
+    const [x, y] = client(toWindow(-4 + (8 * s) / steps, 1));
+    await page.mouse.move(x, y);
+  }
+  await page.mouse.up();
+  await idle();
+  const dragBytes = await page.evaluate(() => window.workspace.updates.lastBytes);
+  const after = await weights();
+  const changed = after.filter((w, i) => Math.abs(w - before[i]) > 1e-6).length;
+  check(before.length === 81 && after.length === 81, 'the layer has a weight per vertex');
+  check(changed > 0, `the stroke changed the layer's weights (${changed} of 81 vertices)`);
+  const undoName = await page.evaluate(() => window.workspace.run('undoInfo -q -undoName;'));
+  check(undoName.lines.some((l) => l.text === '// Result: Vardel paint //'), 'the stroke is one undoable step');
+  const pixelAfter = await sampleQuad(3, 3);
+  check(pixelAfter.slice(0, 3).join() !== pixelBefore.slice(0, 3).join(),
+    `the painted part is drawn in its new colours (${pixelBefore.slice(0, 3)} -> ${pixelAfter.slice(0, 3)})`);
+  if (process.env.VRDL2_E2E_SCREENSHOT) await page.screenshot({ path: process.env.VRDL2_E2E_SCREENSHOT });
+  console.log(`figure: the last update of the stroke was ${dragBytes} bytes (81 vertices)`);
+  // Alt-drag orbits the camera about its centre, the wheel zooms towards it.
+  const cameraNow = () => page.evaluate(() => window.workspace.model.camera);
+  const distance = (c) => Math.hypot(c.eye[0] - c.center[0], c.eye[1] - c.center[1], c.eye[2] - c.center[2]);
+  const beforeOrbit = await cameraNow();
+  await page.keyboard.down('Alt');
+  await page.mouse.move(...client([200, 200]));
+  await page.mouse.down();
+  await page.mouse.move(...client([260, 230]), { steps: 5 });
+  await page.mouse.up();
+  await page.keyboard.up('Alt');
+  await idle();
+  const afterOrbit = await cameraNow();
+  const moved = Math.hypot(...afterOrbit.eye.map((v, i) => v - beforeOrbit.eye[i]));
+  check(moved > 1 && Math.abs(distance(afterOrbit) - distance(beforeOrbit)) < 1e-3
+    && afterOrbit.center.every((v, i) => Math.abs(v - beforeOrbit.center[i]) < 1e-6),
+  `Alt-drag orbits the camera about its centre (the eye moved ${moved.toFixed(2)})`);
+  const undoAfterOrbit = await page.evaluate(() => window.workspace.run('undoInfo -q -undoName;'));
+  check(undoAfterOrbit.lines.some((l) => l.text === '// Result: Vardel paint //'),
+    'moving the camera does not enter the undo queue');
+  await page.mouse.move(...client([300, 300]));
+  await page.mouse.wheel(0, -300);
+  await idle();
+  const afterWheel = await cameraNow();
+  check(distance(afterWheel) < distance(afterOrbit) - 1e-3,
+    `the wheel zooms in (distance ${distance(afterOrbit).toFixed(2)} -> ${distance(afterWheel).toFixed(2)})`);
+  // The H key runs the paint tool's help hotkey: the help texts of the overlay change.
+  const texts = () => page.evaluate(() => window.workspace.model.redraw.drawables
+    .filter((d) => d.kind === 'text2d').length);
+  const textsBefore = await texts();
+  await page.mouse.move(...client([320, 300]));
+  await page.keyboard.press('h');
+  await idle();
+  await page.mouse.move(...client([321, 300]));
+  await idle();
+  const textsAfter = await texts();
+  check(textsAfter !== textsBefore, `the H key toggles the paint tool's help (${textsBefore} -> ${textsAfter} texts)`);
+  const errors = (await page.evaluate(() => window.workspace.log())).filter((l) => l.kind === 'error');
+  check(errors.length === 0, `no errors in the page's log${errors.length ? `: ${errors[0].text}` : ''}`);
+
+  // The panels: saving under a new name through the Save button, and a failing script from
+  // the script box shows its error in the log.
+  const saved = path.join(workDir, 'saved.ma');
+  rmSync(saved, { force: true });
+  await page.fill('#scenePath', saved);
+  await page.click('#saveScene');
+  await page.waitForFunction(() => window.workspace.log().some((l) => l.text.includes('saved.ma')));
+  check(existsSync(saved), 'the Save button saves the scene under the given path');
+  await page.fill('#script', 'noSuchCommand;');
+  await page.click('#runScript');
+  await page.waitForFunction(() => window.workspace.log().some((l) => l.kind === 'error'));
+  const shown = (await page.evaluate(() => window.workspace.log())).find((l) => l.kind === 'error');
+  check(shown && shown.text.includes('noSuchCommand'), `a failing script's error is shown (${shown && shown.text})`);
+} catch (error) {
+  await failed('the page test ran to its end', error);
+} finally {
+  await browser.close();
+}
+
+server.kill('SIGTERM');
+const ended = await Promise.race([serverExit, new Promise((r) => setTimeout(() => r(null), 15000))]);
+check(ended !== null && ended.code === 0, `the server shuts down cleanly on SIGTERM (${JSON.stringify(ended)})`);
+if (ended === null) server.kill('SIGKILL');
+
+console.log(`${passes} passed, ${failures} failed`);
+process.exit(failures === 0 ? 0 : 1);
