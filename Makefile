@@ -61,6 +61,8 @@ fuzz: setup
 demo: build
 	@mkdir -p $(BUILD_DIR)/demo
 	@cd $(BUILD_DIR)/demo && $(CURDIR)/$(BUILD_DIR)/bin/vrdl2host -echo $(CURDIR)/examples/demo.script
+	@echo "// Paint the demo's arm in the browser: $(BUILD_DIR)/bin/vrdl2host -serve $(BUILD_DIR)/demo/painted_arm.ma"
+	@echo "// then open the address it prints (http://127.0.0.1:PORT/?token=...) in a browser on this machine."
 
 clean:
 	rm -rf build build-san-* build-release build-fuzz
