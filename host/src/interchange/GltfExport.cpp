@@ -3,11 +3,11 @@
 #include "ExportFormats.h"
 #include "ProgressReport.h"
 #include "WholeFiles.h"
-#include "chooseBindPose.h"
 #include "quantizeWeights.h"
 
 #include <maya/MMatrix.h>
 #include <maya/MString.h>
+#include <maya/MVector.h>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +24,8 @@ namespace {
 
 constexpr std::size_t kInfluencesPerSet = 4;
 constexpr double kWeightSumTolerance = 1e-4;
+// A pose differs visibly when a vertex moves by more than this part of the mesh's size.
+constexpr double kPoseTolerance = 1e-3;
 
 MMatrix toMatrix(const Matrix16& values) {
     MMatrix matrix;
@@ -363,14 +365,56 @@ void addSkinObjects(const SkinSections& s, tinygltf::Model& model) {
     node.skin = int(model.skins.size() - 1);
 }
 
+// The corners of the box around a mesh's points (object space), and how large the box is
+// in world space.
+struct MeshBox {
+    double corners[8][3];
+    double worldSize = 0.0;
+};
+
+MeshBox boxOf(const std::vector<double>& points, const MMatrix& world) {
+    double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const std::size_t axis = i % 3;
+        low[axis] = i < 3 ? points[i] : std::min(low[axis], points[i]);
+        high[axis] = i < 3 ? points[i] : std::max(high[axis], points[i]);
+    }
+    MeshBox box;
+    for (int c = 0; c < 8; ++c) {
+        for (int axis = 0; axis < 3; ++axis)
+            box.corners[c][axis] = (c >> axis) & 1 ? high[axis] : low[axis];
+    }
+    const MVector diagonal = MVector(high[0] - low[0], high[1] - low[1], high[2] - low[2]) * world;
+    box.worldSize = diagonal.length();
+    return box;
+}
+
+// The farthest that an affine matrix D (row vectors) takes a corner of the box: since
+// |(p, 1) * D| is convex in p, no point of the box goes farther.
+double farthestCorner(const MeshBox& box, const MMatrix& d) {
+    double farthest = 0.0;
+    for (const auto& corner : box.corners) {
+        double length = 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double moved = corner[0] * d[0][axis] + corner[1] * d[1][axis] +
+                                 corner[2] * d[2][axis] + d[3][axis];
+            length += moved * moved;
+        }
+        farthest = std::max(farthest, std::sqrt(length));
+    }
+    return farthest;
+}
+
 // The host shows a skinned vertex v as (sum of w_k v * B_k * M_k) * W, with B_k the bind
 // pre-matrix and M_k the joint's world matrix: the pose applies before the mesh's transform W.
 // A glTF reader shows sum of w_k (v * W) * B_k * M_k: the same at the bind pose (every
-// B_k * M_k the identity), and in any pose whose skinning matrices commute with W (W the
-// identity, as usual). Otherwise the pose written differs from the one shown: say so.
+// B_k * M_k the identity), and in any pose whose skinning matrices S_k commute with W (W the
+// identity, as usual). Otherwise a vertex moves by v * (S_k * W - W * S_k) for its influence
+// k at most: when that can exceed a thousandth of the mesh's size, the posed shape written
+// differs visibly from the one shown, so say so.
 void warnWhenThePoseMoves(const SkinSections& s, const ImportedAsset& asset,
                           std::vector<std::string>& warnings) {
-    if (s.meshWorld.isEquivalent(MMatrix(), 0.0))
+    if (s.meshWorld.isEquivalent(MMatrix(), 0.0) || s.mesh->points.empty())
         return;
     const ImportedSkin& skin = *s.skin;
     std::vector<char> weighted(skin.joints.size(), 0);
@@ -378,12 +422,14 @@ void warnWhenThePoseMoves(const SkinSections& s, const ImportedAsset& asset,
         if (skin.weights[e] != 0.0)
             weighted[skin.influences[e]] = 1;
     }
+    const MeshBox box = boxOf(s.mesh->points, s.meshWorld);
+    const double limit = kPoseTolerance * box.worldSize;
     for (std::size_t k = 0; k < skin.joints.size(); ++k) {
         if (weighted[k] == 0)
             continue;
         const MMatrix skinning = toMatrix(skin.bindPreMatrices[k]) *
                                  toMatrix(asset.nodes[std::size_t(skin.joints[k])].worldMatrix);
-        if (!matricesAgree(skinning * s.meshWorld, s.meshWorld * skinning, kBindPoseTolerance)) {
+        if (!(farthestCorner(box, skinning * s.meshWorld - s.meshWorld * skinning) <= limit)) {
             warnings.push_back(s.mesh->name +
                                ": the current pose is written as joint transforms, which glTF "
                                "applies after the mesh's own transform and this scene before "
