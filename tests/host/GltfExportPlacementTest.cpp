@@ -204,10 +204,10 @@ struct ModelCase {
 };
 
 const ModelCase kModels[] = {
-    {"FBX/huesitos.fbx", "Cylinder"},             // centimetres, z up turned to y up
-    {"FBX/animation_with_skeleton.fbx", "Cube"},  // uneven scale, posed away from bind
-    {"Collada/box_nested_animation.dae", "Cube"}, // turned and moved
-    {"MD5/SimpleCube.md5mesh", "_MD5_Mesh_"},     // turned
+    {"FBX/huesitos.fbx", "Cylinder", true},             // centimetres, z up turned to y up
+    {"FBX/animation_with_skeleton.fbx", "Cube", false}, // uneven scale, file posed off bind
+    {"Collada/box_nested_animation.dae", "Cube", true}, // turned and moved
+    {"MD5/SimpleCube.md5mesh", "_MD5_Mesh_", true},     // turned
 };
 
 TEST_F(GltfExportPlacement, ModelsFromOtherFormatsKeepTheirPlaceAtBind) {
