@@ -2,6 +2,7 @@
 // reader nor make it allocate for counts the file cannot hold, and failures name an offset.
 
 #include "../host/src/scenefile/SceneBinaryReader.h"
+#include "../host/src/graph/Node.h"
 #include "../host/src/graph/Scene.h"
 #include "../host/src/scenefile/SceneFile.h"
 
@@ -17,6 +18,15 @@ void check(bool condition) {
         __builtin_trap();
 }
 
+// A failed open leaves a new scene: nothing but the default nodes (the view's camera).
+bool onlyDefaultNodes() {
+    for (const auto& node : host_detail::Scene::instance().nodes()) {
+        if (!node->isDefault)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -29,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const MStatus status = host_scenefile::openSceneFromMemory(bytes, "fuzz.mb", error);
     if (!status) {
         check(std::string(error.asChar()).rfind("fuzz.mb offset ", 0) == 0);
-        check(host_detail::Scene::instance().nodes().empty());
+        check(onlyDefaultNodes());
     }
     host_scenefile::newScene();
     return 0;
