@@ -35,14 +35,16 @@ std::int16_t pixelRadius(double radius) {
 }
 
 // The hierarchy over the mesh cache's triangles: built again when the cache's topology changed,
-// refitted when only its positions did (or a ray comes from farther away than it was built
-// for), so that mouse moves over an unchanged mesh cost a walk down the hierarchy.
+// and kept while only its positions change. A mesh deformed at every redraw (painting a posed
+// skin: every stamp moves the vertices it reweights, if only by rounding) tells the query the
+// vertices that changed, from the cache's list of its last change; the few that moved beyond
+// the query's margin are tested outside the hierarchy, so mouse moves cost a walk down the
+// hierarchy and a short linear pass.
 //
-// A build or refit costs many linear scans, and a mesh deformed at every redraw (painting a
-// posed skin) changes its positions before every mouse move. So positions seen for the first
-// time are scanned linearly, and the hierarchy follows them only when they are asked about a
-// second time unchanged: a deforming mesh costs one scan per move, a still one O(log n) from
-// its second move on.
+// The query goes stale when too many vertices left their boxes. A refit costs many linear
+// scans: it is made at once when the overflow grew step by step (a long stroke), but after a
+// change of the whole mesh (a joint moved) only once the same positions are asked about a
+// second time, so a mesh that keeps moving wholesale costs one scan per move.
 class CachedRayQuery {
 public:
     // The query to ask, or null: scan linearly this time.
@@ -51,27 +53,41 @@ public:
         const Key key{cache.positionsVersion(),    cache.topologyVersion(),
                       cache.getPositions().data(), topology.triangles.data(),
                       cache.getPositions().size(), topology.triangles.size()};
-        const bool sameMesh = query.isBuilt() && key.sameArrays(built);
-        const bool moved = sameMesh && key.positionsVersion != built.positionsVersion;
-        const float needed = originReachOf(ray);
-        const bool tooFar = sameMesh && needed > query.originReach();
-        if (sameMesh && !moved && !tooFar)
+        if (!query.isBuilt() || !key.sameArrays(built)) {
+            if (!(key == seen)) {
+                seen = key;
+                return nullptr;
+            }
+            built = key;
+            query.build(cache.getPositions().data(), cache.vertexCount(), topology.triangles.data(),
+                        topology.triangles.size() / 3, 2.0F * originReachOf(ray));
             return &query;
-        if ((!sameMesh || moved) && !(key == seen)) {
+        }
+
+        bool stepwise = false;
+        if (key.positionsVersion != built.positionsVersion) {
+            // The cache's list covers one change: the step from the version followed last.
+            stepwise =
+                cache.lastChangesListed() && key.positionsVersion == built.positionsVersion + 1;
+            if (stepwise)
+                query.verticesMoved(cache.lastChangedVertices().data(),
+                                    cache.lastChangedVertices().size());
+            else
+                query.allVerticesMoved();
+            built.positionsVersion = key.positionsVersion;
+        }
+        const float needed = originReachOf(ray);
+        const bool tooFar = needed > query.originReach();
+        if (query.isStale() && !stepwise && !tooFar && !(key == seen)) {
+            // Moved wholesale (or moved again since): scanned until asked again unchanged.
             seen = key;
             return nullptr;
         }
-        built = key;
-        // Twice as far as this ray when it comes from beyond the reach, so that moving the
-        // view back and forth does not refit at every move.
-        const float reach = std::max(sameMesh ? query.originReach() : 0.0F, 2.0F * needed);
-        if (sameMesh) {
-            // Moved vertices (a deformed mesh) or a farther view: the same hierarchy, new boxes.
-            query.refit(reach);
-            return &query;
+        if (query.isStale() || tooFar) {
+            // Twice as far as this ray when it comes from beyond the reach, so that moving the
+            // view back and forth does not refit at every move.
+            query.refit(std::max(query.originReach(), 2.0F * needed));
         }
-        query.build(cache.getPositions().data(), cache.vertexCount(), topology.triangles.data(),
-                    topology.triangles.size() / 3, reach);
         return &query;
     }
 
