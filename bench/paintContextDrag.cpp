@@ -153,9 +153,10 @@ struct Scene {
 // A memcpy of that many bytes a vertex between buffers kept from call to call, as the view's
 // buffers are; its seconds.
 double copySeconds(unsigned int vertexCount, std::size_t bytesPerVertex) {
-    static std::vector<char> source;
-    static std::vector<char> target;
+    // Source and target per size, so that the two sizes timed in turn keep their pages.
+    static std::map<std::size_t, std::pair<std::vector<char>, std::vector<char>>> buffers;
     const std::size_t bytes = bytesPerVertex * vertexCount;
+    auto& [source, target] = buffers[bytes];
     if (source.size() != bytes) {
         source.assign(bytes, 1);
         target.assign(bytes, 0);
