@@ -8,6 +8,7 @@
 #include <maya/MPoint.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -41,12 +42,36 @@ std::int16_t pixelRadius(double radius) {
 // the query's margin are tested outside the hierarchy, so mouse moves cost a walk down the
 // hierarchy and a short linear pass.
 //
-// The query goes stale when too many vertices left their boxes. A refit costs many linear
-// scans: it is made at once when the overflow grew step by step (a long stroke), but after a
-// change of the whole mesh (a joint moved) only once the same positions are asked about a
-// second time, so a mesh that keeps moving wholesale costs one scan per move.
+// The query goes stale when too many vertices left their boxes, and a refit costs many linear
+// scans (the more, the smaller the mesh). So a stale query answers by the linear scan and is
+// refitted once those scans took as long as its last build or refit did, or once the same
+// positions are asked about a second time: a mesh that keeps moving far costs at most about
+// twice the scans it needs, and one that stopped costs one scan. Which path answers never
+// changes the answer, only its cost.
 class CachedRayQuery {
 public:
+    // The closest hit of the ray on the cache's triangles, as the linear scan gives it.
+    std::int64_t closestIntersection(const MeshCache& cache, const VectorMath::Ray& ray, float& u,
+                                     float& v, const VectorMath::TriangleFilter& filter) {
+        if (const MeshRayQuery* query = forCache(cache, ray))
+            return query->closestIntersection(ray, u, v, filter);
+        const std::vector<std::uint32_t>& triangles = cache.getTopology().triangles;
+        const double start = seconds();
+        const std::int64_t hit = VectorMath::closestIntersection(
+            ray, cache.getPositions().data(), triangles.data(), triangles.size() / 3, u, v, filter);
+        if (query.isStale())
+            staleScanSeconds += seconds() - start;
+        return hit;
+    }
+
+    // The mesh is gone: its hierarchy too.
+    void release() {
+        query.clear();
+        built = Key();
+        seen = Key();
+    }
+
+private:
     // The query to ask, or null: scan linearly this time.
     const MeshRayQuery* forCache(const MeshCache& cache, const VectorMath::Ray& ray) {
         const MeshTopology& topology = cache.getTopology();
@@ -59,17 +84,17 @@ public:
                 return nullptr;
             }
             built = key;
+            const double start = seconds();
             query.build(cache.getPositions().data(), cache.vertexCount(), topology.triangles.data(),
                         topology.triangles.size() / 3, 2.0F * originReachOf(ray));
+            hierarchySeconds = seconds() - start;
+            staleScanSeconds = 0.0;
             return &query;
         }
 
-        bool stepwise = false;
         if (key.positionsVersion != built.positionsVersion) {
             // The cache's list covers one change: the step from the version followed last.
-            stepwise =
-                cache.lastChangesListed() && key.positionsVersion == built.positionsVersion + 1;
-            if (stepwise)
+            if (cache.lastChangesListed() && key.positionsVersion == built.positionsVersion + 1)
                 query.verticesMoved(cache.lastChangedVertices().data(),
                                     cache.lastChangedVertices().size());
             else
@@ -78,27 +103,26 @@ public:
         }
         const float needed = originReachOf(ray);
         const bool tooFar = needed > query.originReach();
-        if (query.isStale() && !stepwise && !tooFar && !(key == seen)) {
-            // Moved wholesale (or moved again since): scanned until asked again unchanged.
+        if (query.isStale() && !tooFar && !(key == seen) && staleScanSeconds < hierarchySeconds) {
             seen = key;
             return nullptr;
         }
         if (query.isStale() || tooFar) {
             // Twice as far as this ray when it comes from beyond the reach, so that moving the
             // view back and forth does not refit at every move.
+            const double start = seconds();
             query.refit(std::max(query.originReach(), 2.0F * needed));
+            hierarchySeconds = seconds() - start;
+            staleScanSeconds = 0.0;
         }
         return &query;
     }
 
-    // The mesh is gone: its hierarchy too.
-    void release() {
-        query.clear();
-        built = Key();
-        seen = Key();
+    static double seconds() {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     }
 
-private:
     struct Key {
         std::uint64_t positionsVersion = 0;
         std::uint64_t topologyVersion = 0;
@@ -127,6 +151,9 @@ private:
     }
 
     MeshRayQuery query;
+    // What the last build or refit took, and the linear scans since the query went stale.
+    double hierarchySeconds = 0.0;
+    double staleScanSeconds = 0.0;
     Key built;
     // The mesh as last seen while not built for.
     Key seen;
@@ -191,12 +218,7 @@ MouseInfo calcMouseInfo(EventPosition position, const PaintModeSettings& setting
     float u = 0.0F;
     float v = 0.0F;
     const VectorMath::TriangleFilter filter = selectedTriangles(selection, triangles);
-    const MeshRayQuery* query = cached.forCache(cache, ray);
-    const std::int64_t hit =
-        query != nullptr ? query->closestIntersection(ray, u, v, filter)
-                         : VectorMath::closestIntersection(ray, positions.data(), triangles,
-                                                           cache.getTopology().triangles.size() / 3,
-                                                           u, v, filter);
+    const std::int64_t hit = cached.closestIntersection(cache, ray, u, v, filter);
     info.hit = hit >= 0;
     if (!info.hit)
         return info;
