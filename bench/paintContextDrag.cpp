@@ -16,7 +16,10 @@
 //                     (28 bytes a vertex), and its refresh of the mesh cache compares and
 //                     copies the positions (12 bytes a vertex); both measured as a memcpy of
 //                     as many bytes, timed between the drags (target <= 2). What is left is
-//                     printed in milliseconds for both grids.
+//                     printed in milliseconds for both grids. The refresh mostly compares (a
+//                     stamp changes a few thousand positions), which costs less than the
+//                     memcpy it is counted as; and as those copies are most of the large
+//                     drag, the ratio of what is left swings with the machine's load.
 //   fill speed:       a memcpy of the fill's 28 bytes a vertex divided by the time of a
 //                     redraw of the large grid with nothing changed (which is the fill and the
 //                     redraw's bookkeeping), timed between the drags (target >= 0.3).
