@@ -40,7 +40,9 @@ std::int16_t pixelRadius(double radius) {
 // skin: every stamp moves the vertices it reweights, if only by rounding) tells the query the
 // vertices that changed, from the cache's list of its last change; the few that moved beyond
 // the query's margin are tested outside the hierarchy, so mouse moves cost a walk down the
-// hierarchy and a short linear pass.
+// hierarchy and a short linear pass. A new mesh is scanned linearly at first (a build costs
+// many scans): the hierarchy is built when the same positions are asked about a second time,
+// or after a few scans of a mesh that moved in between.
 //
 // The query goes stale when too many vertices left their boxes, and a refit costs many linear
 // scans (the more, the smaller the mesh). So a stale query answers by the linear scan and is
@@ -69,6 +71,7 @@ public:
         query.clear();
         built = Key();
         seen = Key();
+        unbuiltScans = 0;
     }
 
 private:
@@ -79,11 +82,15 @@ private:
                       cache.getPositions().data(), topology.triangles.data(),
                       cache.getPositions().size(), topology.triangles.size()};
         if (!query.isBuilt() || !key.sameArrays(built)) {
-            if (!(key == seen)) {
+            // A mesh that deforms from its first move on is never asked about twice unchanged:
+            // it is built for once its scans would have paid for a build.
+            unbuiltScans = key.sameArrays(seen) ? unbuiltScans + 1 : 1;
+            if (!(key == seen) && unbuiltScans <= kScansPerBuild) {
                 seen = key;
                 return nullptr;
             }
             built = key;
+            unbuiltScans = 0;
             const double start = seconds();
             query.build(cache.getPositions().data(), cache.vertexCount(), topology.triangles.data(),
                         topology.triangles.size() / 3, 2.0F * originReachOf(ray));
@@ -150,7 +157,13 @@ private:
         return std::max({std::fabs(o.x), std::fabs(o.y), std::fabs(o.z)});
     }
 
+    // A build costs about this many linear scans (for a mesh of millions of triangles; fewer
+    // for small ones, whose scans are cheap anyway).
+    static constexpr int kScansPerBuild = 8;
+
     MeshRayQuery query;
+    // Linear scans of the arrays last seen while no hierarchy was built for them.
+    int unbuiltScans = 0;
     // What the last build or refit took, and the linear scans since the query went stale.
     double hierarchySeconds = 0.0;
     double staleScanSeconds = 0.0;
