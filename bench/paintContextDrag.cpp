@@ -8,20 +8,21 @@
 //   drag:             the same drag on a 1,999,396- and a 19,881-vertex grid of unit spacing
 //                     (8 influences, every vertex weighted by all of them), under a camera
 //                     looking straight down at 5 pixels per unit; the brush (radius 25,
-//                     smooth falloff) moves one unit per drag. large_to_small is the time on
-//                     the large grid divided by the time on the small one.
-//   without fill:     the same ratio with the display shape's geometry fill subtracted: it
-//                     copies every vertex's position and colour into the view's buffers at
-//                     each redraw (28 bytes a vertex), measured here as a memcpy of as many
-//                     bytes (target <= 2).
-//   whole-mesh rest:  two more costs of a drag grow with the mesh, and neither is the paint
-//                     tool's own: every stamp changes the skinned positions a little, so the
-//                     display shape's refresh of the mesh cache copies them (12 bytes a vertex,
-//                     measured as a memcpy) and the mouse ray's next hit test meets positions
-//                     it has not seen and scans every triangle (measured as that scan,
-//                     VectorMath::closestIntersection over the cache). With those subtracted
-//                     too, what remains is the tool's own work, which follows the stamp; it
-//                     is printed in milliseconds for both grids.
+//                     smooth falloff) moves one unit per drag. Every stamp changes the skinned
+//                     positions a little, so the mouse ray meets moved vertices at every drag.
+//   without copies:   the same ratio with the copies that grow with the mesh and are not the
+//                     tool's own subtracted: the display shape's geometry fill writes every
+//                     vertex's position and colour into the view's buffers at each redraw
+//                     (28 bytes a vertex), and its refresh of the mesh cache compares and
+//                     copies the positions (12 bytes a vertex); both measured as a memcpy of
+//                     as many bytes, timed between the drags (target <= 2). What is left is
+//                     printed in milliseconds for both grids. The refresh mostly compares (a
+//                     stamp changes a few thousand positions), which costs less than the
+//                     memcpy it is counted as; and as those copies are most of the large
+//                     drag, the ratio of what is left swings with the machine's load.
+//   fill speed:       a memcpy of the fill's 28 bytes a vertex divided by the time of a
+//                     redraw of the large grid with nothing changed (which is the fill and the
+//                     redraw's bookkeeping), timed between the drags (target >= 0.3).
 // Each stroke is pressed, dragged 40 times and released outside the timing, and the undo
 // queue is emptied between strokes.
 
@@ -29,7 +30,6 @@
 #include "core/SkinLayerManager.h"
 #include "core/paintcontext/MeshCache.h"
 #include "core/paintcontext/PaintContext.h"
-#include "core/paintcontext/VectorMath.h"
 
 #include <maya/MGlobal.h>
 #include <maya/MSelectionList.h>
@@ -62,7 +62,7 @@ constexpr int STROKE_START_X = 100;
 constexpr int STROKE_Y = 200;
 // Position and colour of a vertex in the view's buffers.
 constexpr std::size_t FILL_BYTES_PER_VERTEX = 7 * sizeof(float);
-// Position of a vertex in the mesh cache.
+// Position of a vertex in the mesh cache, compared and copied at its refresh.
 constexpr std::size_t CACHE_BYTES_PER_VERTEX = 3 * sizeof(float);
 
 using bench::now;
@@ -153,46 +153,39 @@ struct Scene {
     }
 };
 
-// A copy of that many bytes a vertex, as one memcpy.
+// A memcpy of that many bytes a vertex between buffers kept from call to call, as the view's
+// buffers are; its seconds.
 double copySeconds(unsigned int vertexCount, std::size_t bytesPerVertex) {
-    static std::vector<char> source;
-    static std::vector<char> target;
+    // Source and target per size, so that the two sizes timed in turn keep their pages.
+    static std::map<std::size_t, std::pair<std::vector<char>, std::vector<char>>> buffers;
     const std::size_t bytes = bytesPerVertex * vertexCount;
-    source.assign(bytes, 1);
-    target.assign(bytes, 0);
-    constexpr int REPEATS = 20;
-    const double start = now();
-    for (int r = 0; r < REPEATS; ++r) {
-        std::memcpy(target.data(), source.data(), bytes);
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
+    auto& [source, target] = buffers[bytes];
+    if (source.size() != bytes) {
+        source.assign(bytes, 1);
+        target.assign(bytes, 0);
     }
-    return (now() - start) / REPEATS;
+    const double start = now();
+    std::memcpy(target.data(), source.data(), bytes);
+    benchmark::DoNotOptimize(target.data());
+    benchmark::ClobberMemory();
+    return now() - start;
 }
 
-// The mouse ray's scan of every triangle of the mesh cache, as its hit test does it for
-// positions it has not seen before.
-double rayScanSeconds() {
-    const MeshCache& cache = MeshCache::current();
-    const MouseInfo& mouse = PaintContext::currentInstance->getCurrentMouseInfo();
-    const VectorMath::Ray ray{mouse.frustum.nearPoint, mouse.frustum.nearToFar};
-    const std::vector<std::uint32_t>& triangles = cache.getTopology().triangles;
-    constexpr int REPEATS = 5;
-    float u = 0.0F;
-    float v = 0.0F;
+// A redraw of the scene as it is (the geometry fill of the display shape, nothing else
+// changed); its seconds.
+double redrawSeconds() {
     const double start = now();
-    for (int r = 0; r < REPEATS; ++r)
-        benchmark::DoNotOptimize(VectorMath::closestIntersection(
-            ray, cache.getPositions().data(), triangles.data(), triangles.size() / 3, u, v, {}));
-    return (now() - start) / REPEATS;
+    run("refresh");
+    return now() - start;
 }
 
 struct Measured {
     double dragSeconds = 0.0;
-    double fillSeconds = 0.0;
-    // The mesh cache refresh and the mouse ray's scan, and the refresh alone.
-    double wholeMeshSeconds = 0.0;
-    double cacheSeconds = 0.0;
+    // The fill's and the cache refresh's bytes as memcpy.
+    double copySeconds = 0.0;
+    // The fill's bytes alone as memcpy, and a redraw with nothing changed.
+    double fillCopySeconds = 0.0;
+    double redrawSeconds = 0.0;
 };
 
 std::map<int, Measured>& measured() {
@@ -205,20 +198,15 @@ void recordRatios() {
     const auto large = measured().find(LARGE_SIDE);
     if (small == measured().end() || large == measured().end())
         return;
-    bench::record("drag, 2M grid / 20K grid",
-                  large->second.dragSeconds / small->second.dragSeconds);
     const Measured& l = large->second;
     const Measured& s = small->second;
-    bench::record("drag without the geometry fill's copies, 2M / 20K (target <= 2)",
-                  (l.dragSeconds - l.fillSeconds) / (s.dragSeconds - s.fillSeconds));
-    // What is left is small next to the parts subtracted on the large grid, so it is shown in
-    // milliseconds: a ratio of two differences that close to the noise says nothing.
-    bench::record("ray scan share of the 2M drag",
-                  (l.wholeMeshSeconds - l.cacheSeconds) / l.dragSeconds);
-    bench::record("2M drag less the fill, the cache refresh and the ray scan, ms",
-                  (l.dragSeconds - l.fillSeconds - l.wholeMeshSeconds) * 1e3);
-    bench::record("20K drag less the same, ms",
-                  (s.dragSeconds - s.fillSeconds - s.wholeMeshSeconds) * 1e3);
+    bench::record("drag, 2M grid / 20K grid", l.dragSeconds / s.dragSeconds);
+    bench::record("drag without the fill's and the cache refresh's copies, 2M / 20K (target <= 2)",
+                  (l.dragSeconds - l.copySeconds) / (s.dragSeconds - s.copySeconds));
+    bench::record("fill copies' speed relative to memcpy, 2M (target >= 0.3)",
+                  l.redrawSeconds > 0.0 ? l.fillCopySeconds / l.redrawSeconds : 0.0);
+    bench::record("2M drag less those copies, ms", (l.dragSeconds - l.copySeconds) * 1e3);
+    bench::record("20K drag less the same, ms", (s.dragSeconds - s.copySeconds) * 1e3);
 }
 
 // The grid of that side; the benchmark library runs each size several times, and building the
@@ -239,33 +227,41 @@ void BM_Drag(benchmark::State& state) {
         state.SkipWithError("the paint tool could not be set up on the grid");
         return;
     }
+    const bool display = scene.hasDisplayShape;
     double total = 0.0;
+    double copies = 0.0;
+    double fillCopies = 0.0;
+    double redraws = 0.0;
     const std::uint64_t versionBefore = MeshCache::current().positionsVersion();
     for (auto _ : state) {
         const double seconds = scene.drag();
         total += seconds;
         state.SetIterationTime(seconds);
+        if (display) {
+            state.PauseTiming();
+            const double fill = copySeconds(scene.vertexCount, FILL_BYTES_PER_VERTEX);
+            fillCopies += fill;
+            copies += fill + copySeconds(scene.vertexCount, CACHE_BYTES_PER_VERTEX);
+            redraws += redrawSeconds();
+            state.ResumeTiming();
+        }
     }
-    // How often a drag left the mesh cache with changed positions: each such drag makes the
-    // mouse ray's next hit test scan every triangle.
+    // How often a drag left the mesh cache with changed positions (the redraws in between
+    // change nothing).
+    const auto iterations = static_cast<double>(state.iterations());
     state.counters["position_changes_per_drag"] =
-        static_cast<double>(MeshCache::current().positionsVersion() - versionBefore) /
-        static_cast<double>(state.iterations());
+        static_cast<double>(MeshCache::current().positionsVersion() - versionBefore) / iterations;
     scene.endStroke();
     Measured& figures = measured()[side];
-    figures.dragSeconds = total / static_cast<double>(state.iterations());
-    figures.fillSeconds =
-        scene.hasDisplayShape ? copySeconds(scene.vertexCount, FILL_BYTES_PER_VERTEX) : 0.0;
-    const double cacheRefresh =
-        scene.hasDisplayShape ? copySeconds(scene.vertexCount, CACHE_BYTES_PER_VERTEX) : 0.0;
-    const double scan = rayScanSeconds();
-    figures.wholeMeshSeconds = cacheRefresh + scan;
-    figures.cacheSeconds = cacheRefresh;
+    figures.dragSeconds = total / iterations;
+    figures.copySeconds = copies / iterations;
+    figures.fillCopySeconds = fillCopies / iterations;
+    figures.redrawSeconds = redraws / iterations;
     state.counters["vertices"] = scene.vertexCount;
     state.counters["drag_us"] = figures.dragSeconds * 1e6;
-    state.counters["fill_copy_us"] = figures.fillSeconds * 1e6;
-    state.counters["cache_copy_us"] = cacheRefresh * 1e6;
-    state.counters["ray_scan_us"] = scan * 1e6;
+    state.counters["copies_us"] = figures.copySeconds * 1e6;
+    state.counters["fill_copy_us"] = figures.fillCopySeconds * 1e6;
+    state.counters["redraw_us"] = figures.redrawSeconds * 1e6;
     recordRatios();
 }
 

@@ -8,21 +8,46 @@
 
 namespace {
 
-// Copies count floats from source over target and tells whether any of them differed. The
-// unchanged prefix is only compared; from the first difference on it is copied in one step, so
-// an unchanged mesh costs one comparison pass and a changed one little more than a copy.
-bool copyChanged(const float* source, float* target, std::size_t count) {
+// Vertices compared in one step; a block that differs is searched for its changed vertices.
+constexpr std::size_t kBlockVertices = 256;
+// Changes of more vertices than this share are not listed.
+constexpr std::size_t kListedShareDivisor = 16;
+
+bool sameVertex(const float* a, const float* b) {
+    return std::memcmp(a, b, 3 * sizeof(float)) == 0;
+}
+
+// Copies the positions of vertexCount vertices from source over target and tells whether any
+// of them differed, listing the changed vertices in changed while they are few enough (listed
+// tells). Unchanged blocks are only compared, so an unchanged mesh costs one comparison pass
+// and a changed one little more than a copy; once too many changed, the rest is copied in one
+// step.
+bool copyChanged(const float* source, float* target, std::size_t vertexCount,
+                 std::vector<std::uint32_t>& changed, bool& listed) {
     // Bitwise, like the copy: a vertex moved from -0 to +0 counts as changed, which costs at
-    // most one needless rebuild.
-    const std::size_t block = 4096;
-    for (std::size_t begin = 0; begin < count; begin += block) {
-        const std::size_t length = std::min(block, count - begin);
-        if (std::memcmp(source + begin, target + begin, length * sizeof(float)) != 0) {
-            std::memcpy(target + begin, source + begin, (count - begin) * sizeof(float));
+    // most a needless hierarchy update.
+    changed.clear();
+    listed = true;
+    const std::size_t limit = vertexCount / kListedShareDivisor;
+    for (std::size_t begin = 0; begin < vertexCount; begin += kBlockVertices) {
+        const std::size_t length = std::min(kBlockVertices, vertexCount - begin);
+        const float* from = source + 3 * begin;
+        float* to = target + 3 * begin;
+        if (std::memcmp(from, to, 3 * length * sizeof(float)) == 0)
+            continue;
+        for (std::size_t i = 0; i < length; ++i) {
+            if (!sameVertex(from + 3 * i, to + 3 * i))
+                changed.push_back(static_cast<std::uint32_t>(begin + i));
+        }
+        if (changed.size() > limit) {
+            changed.clear();
+            listed = false;
+            std::memcpy(to, from, 3 * (vertexCount - begin) * sizeof(float));
             return true;
         }
+        std::memcpy(to, from, 3 * length * sizeof(float));
     }
-    return false;
+    return !changed.empty();
 }
 
 // Vertex indices from the host (which checked them against the vertex count when the mesh was
@@ -110,9 +135,21 @@ MStatus MeshCache::updatePointsFromMesh(const MObject& meshObject) {
 
     if (countChanged) {
         positions.assign(raw, raw + floats);
+        changedVertices.clear();
+        changesListed = false;
         ++positionsChanges;
-    } else if (copyChanged(raw, positions.data(), floats)) {
+        return MS::kSuccess;
+    }
+    // The list of the last change is kept until another update changes positions.
+    std::vector<std::uint32_t> changed = std::move(spareChanges);
+    bool listed = false;
+    if (copyChanged(raw, positions.data(), floats / 3, changed, listed)) {
+        spareChanges = std::move(changedVertices);
+        changedVertices = std::move(changed);
+        changesListed = listed;
         ++positionsChanges;
+    } else {
+        spareChanges = std::move(changed);
     }
     return MS::kSuccess;
 }
@@ -125,6 +162,9 @@ void MeshCache::clear() {
     topology = MeshTopology();
     topologyValid = false;
     positions = std::vector<float>();
+    changedVertices = std::vector<std::uint32_t>();
+    spareChanges = std::vector<std::uint32_t>();
+    changesListed = false;
     ++positionsChanges;
     ++topologyChanges;
 }

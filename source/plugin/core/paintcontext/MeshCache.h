@@ -49,10 +49,20 @@ public:
     std::uint64_t positionsVersion() const { return positionsChanges; }
     std::uint64_t topologyVersion() const { return topologyChanges; }
 
+    // What the last update that changed positions changed (the step to positionsVersion from
+    // the one before): when listed, the changed vertices in increasing order; not listed when
+    // it changed more than a sixteenth of them, the vertex count, or the cache was cleared.
+    bool lastChangesListed() const { return changesListed; }
+    const std::vector<std::uint32_t>& lastChangedVertices() const { return changedVertices; }
+
 private:
     MeshTopology topology;
     bool topologyValid = false;
     std::vector<float> positions;
     std::uint64_t positionsChanges = 0;
     std::uint64_t topologyChanges = 0;
+    std::vector<std::uint32_t> changedVertices;
+    bool changesListed = false;
+    // The list an update fills before it knows whether anything changed (kept for its room).
+    std::vector<std::uint32_t> spareChanges;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using VectorMath::vector;
 
@@ -26,6 +27,17 @@ constexpr float kBoxWidening = 1.0F / 16384.0F;
 // tested.
 constexpr float kFarMargin = 1.0F / 262144.0F;
 
+// How far a vertex may move from where its boxes were made before its triangles leave the
+// hierarchy, relative to the mesh's largest extent. Rounding-level moves (a reweighted vertex
+// of a posed skin) stay far inside; on a mesh of millions of triangles it is a fraction of a
+// triangle, so the boxes grow little.
+constexpr float kMoveMargin = 1.0F / 4096.0F;
+
+// The overflow a query keeps before it goes stale: this share of the triangles (its linear
+// pass then costs a few percent of the full scan), and never fewer than the floor.
+constexpr std::size_t kOverflowShareDivisor = 32;
+constexpr std::size_t kOverflowFloor = 256;
+
 float largestCoordinate(const float* positions, std::size_t vertexCount) {
     float largest = 0.0F;
     for (std::size_t i = 0; i < 3 * vertexCount; ++i)
@@ -41,17 +53,43 @@ float largestCoordinate(const vector& v) {
     return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
 }
 
+// The largest side of the box around the positions; 0 when it is not finite.
+float largestExtent(const float* positions, std::size_t vertexCount) {
+    if (vertexCount == 0)
+        return 0.0F;
+    float low[3] = {positions[0], positions[1], positions[2]};
+    float high[3] = {positions[0], positions[1], positions[2]};
+    for (std::size_t i = 0; i < vertexCount; ++i) {
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], positions[3 * i + k]);
+            high[k] = std::max(high[k], positions[3 * i + k]);
+        }
+    }
+    const float extent = std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
+    return std::isfinite(extent) ? extent : 0.0F;
+}
+
 // The arrays the hierarchy was built over, as its callbacks read them.
 struct TriangleMesh {
+    // Current positions: the triangles are tested there.
     const float* positions = nullptr;
+    // Where the boxes were made (the positions at the last build or refit).
+    const float* boxPositions = nullptr;
     std::size_t vertexCount = 0;
     const std::uint32_t* triangles = nullptr;
     std::size_t triangleCount = 0;
+    // Per triangle, nonzero when it is in the overflow (tested outside the hierarchy).
+    const std::uint8_t* overflowing = nullptr;
     // The largest ray origin coordinate that the widened boxes cover.
     float reach = 0.0F;
+    // How far a vertex may be from its box position with its boxes still around it.
+    float margin = 0.0F;
 
     vector corner(std::size_t triangle, int k) const {
         return vector::fromArray(positions, triangles[3 * triangle + k]);
+    }
+    vector boxCorner(std::size_t triangle, int k) const {
+        return vector::fromArray(boxPositions, triangles[3 * triangle + k]);
     }
 };
 
@@ -71,12 +109,14 @@ struct HitSearch {
 
 void triangleBounds(const RTCBoundsFunctionArguments* args) {
     const auto* mesh = static_cast<const TriangleMesh*>(args->geometryUserPtr);
-    const vector a = mesh->corner(args->primID, 0);
-    const vector b = mesh->corner(args->primID, 1);
-    const vector c = mesh->corner(args->primID, 2);
+    const vector a = mesh->boxCorner(args->primID, 0);
+    const vector b = mesh->boxCorner(args->primID, 1);
+    const vector c = mesh->boxCorner(args->primID, 2);
     const float largest =
         std::max({largestCoordinate(a), largestCoordinate(b), largestCoordinate(c)});
-    const float widening = kBoxWidening * (mesh->reach + largest);
+    // A corner up to the margin away has coordinates up to the margin larger: its rounding
+    // widening is covered as well as the move itself.
+    const float widening = kBoxWidening * (mesh->reach + largest + mesh->margin) + mesh->margin;
     RTCBounds* box = args->bounds_o;
     box->lower_x = std::min({a.x, b.x, c.x}) - widening;
     box->lower_y = std::min({a.y, b.y, c.y}) - widening;
@@ -93,6 +133,9 @@ void intersectTriangle(const RTCIntersectFunctionNArguments* args) {
     auto* search = reinterpret_cast<HitSearch*>(args->context);
     const std::size_t index = args->primID;
     const TriangleMesh& mesh = *search->mesh;
+    // Tested by the overflow's pass; its box may not hold it any more.
+    if (mesh.overflowing[index] != 0)
+        return;
     float u = 0.0F;
     float v = 0.0F;
     float t = 0.0F;
@@ -120,6 +163,18 @@ void occludedTriangle(const RTCOccludedFunctionNArguments*) {}
 
 struct MeshRayQuery::Impl {
     TriangleMesh mesh;
+    std::vector<float> boxPositions;
+    // Triangles around each vertex: those of vertex i are
+    // vertexTriangles[firstTriangle[i] .. firstTriangle[i + 1]). Made at the first move.
+    std::vector<std::uint32_t> firstTriangle;
+    std::vector<std::uint32_t> vertexTriangles;
+    std::vector<std::uint8_t> overflowing;
+    std::vector<std::uint32_t> overflow;
+    // Per vertex, nonzero once it was found beyond the margin (its triangles are in the
+    // overflow).
+    std::vector<std::uint8_t> away;
+    std::size_t overflowLimit = 0;
+    bool stale = false;
     // Null when the mesh has no triangles or the hierarchy could not be built; the linear scan
     // answers then.
     RTCScene scene = nullptr;
@@ -148,7 +203,93 @@ struct MeshRayQuery::Impl {
     bool buildScene();
     bool refitScene();
     bool commitScene();
+
+    // The box positions become the current ones, the overflow empty.
+    void resetToCurrentPositions();
+    void makeVertexTriangles();
+    // Puts the vertex's triangles in the overflow when it is beyond the margin; false when
+    // that makes the query stale.
+    bool follow(std::uint32_t vertex);
+    bool isAway(std::uint32_t vertex) const;
+    // The closest hit among the overflow's triangles, as the linear scan would rank them.
+    void scanOverflow(HitSearch& search) const;
 };
+
+void MeshRayQuery::Impl::resetToCurrentPositions() {
+    boxPositions.assign(mesh.positions, mesh.positions + 3 * mesh.vertexCount);
+    mesh.boxPositions = boxPositions.data();
+    mesh.margin = kMoveMargin * largestExtent(boxPositions.data(), mesh.vertexCount);
+    overflowing.assign(mesh.triangleCount, 0);
+    mesh.overflowing = overflowing.data();
+    overflow.clear();
+    away.assign(mesh.vertexCount, 0);
+    overflowLimit = std::max(kOverflowFloor, mesh.triangleCount / kOverflowShareDivisor);
+    stale = false;
+}
+
+void MeshRayQuery::Impl::makeVertexTriangles() {
+    firstTriangle.assign(mesh.vertexCount + 1, 0);
+    const std::size_t corners = 3 * mesh.triangleCount;
+    for (std::size_t i = 0; i < corners; ++i)
+        ++firstTriangle[mesh.triangles[i] + 1];
+    for (std::size_t v = 0; v < mesh.vertexCount; ++v)
+        firstTriangle[v + 1] += firstTriangle[v];
+    vertexTriangles.resize(corners);
+    std::vector<std::uint32_t> next(firstTriangle.begin(), firstTriangle.end() - 1);
+    for (std::size_t i = 0; i < corners; ++i)
+        vertexTriangles[next[mesh.triangles[i]]++] = static_cast<std::uint32_t>(i / 3);
+}
+
+bool MeshRayQuery::Impl::isAway(std::uint32_t vertex) const {
+    const float* now = mesh.positions + 3 * std::size_t(vertex);
+    const float* then = boxPositions.data() + 3 * std::size_t(vertex);
+    for (int k = 0; k < 3; ++k) {
+        // Written so that a position that is not finite counts as away.
+        if (!(std::fabs(now[k] - then[k]) <= mesh.margin))
+            return true;
+    }
+    return false;
+}
+
+bool MeshRayQuery::Impl::follow(std::uint32_t vertex) {
+    if (away[vertex] != 0 || !isAway(vertex))
+        return true;
+    away[vertex] = 1;
+    for (std::uint32_t k = firstTriangle[vertex]; k < firstTriangle[vertex + 1]; ++k) {
+        const std::uint32_t triangle = vertexTriangles[k];
+        if (overflowing[triangle] != 0)
+            continue;
+        overflowing[triangle] = 1;
+        overflow.push_back(triangle);
+    }
+    if (overflow.size() > overflowLimit) {
+        stale = true;
+        return false;
+    }
+    return true;
+}
+
+void MeshRayQuery::Impl::scanOverflow(HitSearch& search) const {
+    for (const std::uint32_t index : overflow) {
+        float u = 0.0F;
+        float v = 0.0F;
+        float t = 0.0F;
+        if (!VectorMath::rayIntersectsTriangle(search.ray, mesh.corner(index, 0),
+                                               mesh.corner(index, 1), mesh.corner(index, 2), u, v,
+                                               t))
+            continue;
+        const auto candidate = static_cast<std::int64_t>(index);
+        if (search.best >= 0 &&
+            !(t < search.bestT || (t == search.bestT && candidate < search.best)))
+            continue;
+        if (*search.filter && !(*search.filter)(index))
+            continue;
+        search.best = candidate;
+        search.bestT = t;
+        search.bestU = u;
+        search.bestV = v;
+    }
+}
 
 bool MeshRayQuery::Impl::buildScene() {
     device = RayQueryDevice::device();
@@ -192,6 +333,7 @@ bool MeshRayQuery::Impl::commitScene() {
 }
 
 bool MeshRayQuery::Impl::refitScene() {
+    resetToCurrentPositions();
     if (scene == nullptr)
         return buildScene();
     rtcCommitGeometry(rtcGetGeometry(scene, geometryId));
@@ -224,6 +366,7 @@ void MeshRayQuery::build(const float* positions, std::size_t vertexCount,
     mesh.triangles = triangles;
     mesh.triangleCount = triangleCount;
     mesh.reach = reachFor(positions, vertexCount, originReach);
+    impl->resetToCurrentPositions();
     impl->buildScene();
 }
 
@@ -233,6 +376,42 @@ void MeshRayQuery::refit(float originReach) {
     TriangleMesh& mesh = impl->mesh;
     mesh.reach = reachFor(mesh.positions, mesh.vertexCount, originReach);
     impl->refitScene();
+}
+
+bool MeshRayQuery::verticesMoved(const std::uint32_t* vertices, std::size_t count) {
+    // Without a hierarchy every answer is the linear scan's: nothing to follow.
+    if (impl == nullptr || impl->scene == nullptr || impl->stale)
+        return !isStale();
+    if (impl->firstTriangle.empty())
+        impl->makeVertexTriangles();
+    for (std::size_t i = 0; i < count; ++i) {
+        VRDL2_ASSERT(vertices[i] < impl->mesh.vertexCount);
+        if (!impl->follow(vertices[i]))
+            return false;
+    }
+    return true;
+}
+
+bool MeshRayQuery::allVerticesMoved() {
+    // Without a hierarchy every answer is the linear scan's: nothing to follow.
+    if (impl == nullptr || impl->scene == nullptr || impl->stale)
+        return !isStale();
+    if (impl->firstTriangle.empty())
+        impl->makeVertexTriangles();
+    const auto count = static_cast<std::uint32_t>(impl->mesh.vertexCount);
+    for (std::uint32_t v = 0; v < count; ++v) {
+        if (!impl->follow(v))
+            return false;
+    }
+    return true;
+}
+
+bool MeshRayQuery::isStale() const {
+    return impl != nullptr && impl->stale;
+}
+
+std::size_t MeshRayQuery::overflowCount() const {
+    return impl != nullptr ? impl->overflow.size() : 0;
 }
 
 void MeshRayQuery::clear() {
@@ -248,7 +427,7 @@ float MeshRayQuery::originReach() const {
 }
 
 bool MeshRayQuery::covers(const VectorMath::Ray& ray) const {
-    return impl != nullptr && impl->scene != nullptr && isFinite(ray.origin) &&
+    return impl != nullptr && impl->scene != nullptr && !impl->stale && isFinite(ray.origin) &&
            isFinite(ray.direction) && largestCoordinate(ray.origin) <= impl->mesh.reach;
 }
 
@@ -264,6 +443,8 @@ std::int64_t MeshRayQuery::closestIntersection(const VectorMath::Ray& ray, float
     search.mesh = &impl->mesh;
     search.ray = ray;
     search.filter = &filter;
+    // The overflow first: its closest hit bounds the hierarchy's walk like any found there.
+    impl->scanOverflow(search);
 
     RTCRayHit query{};
     query.ray.org_x = ray.origin.x;
@@ -273,7 +454,8 @@ std::int64_t MeshRayQuery::closestIntersection(const VectorMath::Ray& ray, float
     query.ray.dir_y = ray.direction.y;
     query.ray.dir_z = ray.direction.z;
     query.ray.tnear = 0.0F;
-    query.ray.tfar = std::numeric_limits<float>::infinity();
+    query.ray.tfar = search.best >= 0 ? search.bestT + search.bestT * kFarMargin
+                                      : std::numeric_limits<float>::infinity();
     query.ray.mask = 0xFFFFFFFFU;
     query.hit.geomID = RTC_INVALID_GEOMETRY_ID;
     query.hit.primID = RTC_INVALID_GEOMETRY_ID;

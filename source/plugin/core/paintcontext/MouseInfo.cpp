@@ -8,6 +8,7 @@
 #include <maya/MPoint.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -35,44 +36,34 @@ std::int16_t pixelRadius(double radius) {
 }
 
 // The hierarchy over the mesh cache's triangles: built again when the cache's topology changed,
-// refitted when only its positions did (or a ray comes from farther away than it was built
-// for), so that mouse moves over an unchanged mesh cost a walk down the hierarchy.
+// and kept while only its positions change. A mesh deformed at every redraw (painting a posed
+// skin: every stamp moves the vertices it reweights, if only by rounding) tells the query the
+// vertices that changed, from the cache's list of its last change; the few that moved beyond
+// the query's margin are tested outside the hierarchy, so mouse moves cost a walk down the
+// hierarchy and a short linear pass. A new mesh is scanned linearly at first (a build costs
+// many scans): the hierarchy is built when the same positions are asked about a second time,
+// or after a few scans of a mesh that moved in between.
 //
-// A build or refit costs many linear scans, and a mesh deformed at every redraw (painting a
-// posed skin) changes its positions before every mouse move. So positions seen for the first
-// time are scanned linearly, and the hierarchy follows them only when they are asked about a
-// second time unchanged: a deforming mesh costs one scan per move, a still one O(log n) from
-// its second move on.
+// The query goes stale when too many vertices left their boxes, and a refit costs many linear
+// scans (the more, the smaller the mesh). So a stale query answers by the linear scan and is
+// refitted once those scans took as long as its last build or refit did, or once the same
+// positions are asked about a second time: a mesh that keeps moving far costs at most about
+// twice the scans it needs, and one that stopped costs one scan. Which path answers never
+// changes the answer, only its cost.
 class CachedRayQuery {
 public:
-    // The query to ask, or null: scan linearly this time.
-    const MeshRayQuery* forCache(const MeshCache& cache, const VectorMath::Ray& ray) {
-        const MeshTopology& topology = cache.getTopology();
-        const Key key{cache.positionsVersion(),    cache.topologyVersion(),
-                      cache.getPositions().data(), topology.triangles.data(),
-                      cache.getPositions().size(), topology.triangles.size()};
-        const bool sameMesh = query.isBuilt() && key.sameArrays(built);
-        const bool moved = sameMesh && key.positionsVersion != built.positionsVersion;
-        const float needed = originReachOf(ray);
-        const bool tooFar = sameMesh && needed > query.originReach();
-        if (sameMesh && !moved && !tooFar)
-            return &query;
-        if ((!sameMesh || moved) && !(key == seen)) {
-            seen = key;
-            return nullptr;
-        }
-        built = key;
-        // Twice as far as this ray when it comes from beyond the reach, so that moving the
-        // view back and forth does not refit at every move.
-        const float reach = std::max(sameMesh ? query.originReach() : 0.0F, 2.0F * needed);
-        if (sameMesh) {
-            // Moved vertices (a deformed mesh) or a farther view: the same hierarchy, new boxes.
-            query.refit(reach);
-            return &query;
-        }
-        query.build(cache.getPositions().data(), cache.vertexCount(), topology.triangles.data(),
-                    topology.triangles.size() / 3, reach);
-        return &query;
+    // The closest hit of the ray on the cache's triangles, as the linear scan gives it.
+    std::int64_t closestIntersection(const MeshCache& cache, const VectorMath::Ray& ray, float& u,
+                                     float& v, const VectorMath::TriangleFilter& filter) {
+        if (const MeshRayQuery* query = forCache(cache, ray))
+            return query->closestIntersection(ray, u, v, filter);
+        const std::vector<std::uint32_t>& triangles = cache.getTopology().triangles;
+        const double start = seconds();
+        const std::int64_t hit = VectorMath::closestIntersection(
+            ray, cache.getPositions().data(), triangles.data(), triangles.size() / 3, u, v, filter);
+        if (query.isStale())
+            staleScanSeconds += seconds() - start;
+        return hit;
     }
 
     // The mesh is gone: its hierarchy too.
@@ -80,9 +71,65 @@ public:
         query.clear();
         built = Key();
         seen = Key();
+        unbuiltScans = 0;
     }
 
 private:
+    // The query to ask, or null: scan linearly this time.
+    const MeshRayQuery* forCache(const MeshCache& cache, const VectorMath::Ray& ray) {
+        const MeshTopology& topology = cache.getTopology();
+        const Key key{cache.positionsVersion(),    cache.topologyVersion(),
+                      cache.getPositions().data(), topology.triangles.data(),
+                      cache.getPositions().size(), topology.triangles.size()};
+        if (!query.isBuilt() || !key.sameArrays(built)) {
+            // A mesh that deforms from its first move on is never asked about twice unchanged:
+            // it is built for once its scans would have paid for a build.
+            unbuiltScans = key.sameArrays(seen) ? unbuiltScans + 1 : 1;
+            if (!(key == seen) && unbuiltScans <= kScansPerBuild) {
+                seen = key;
+                return nullptr;
+            }
+            built = key;
+            unbuiltScans = 0;
+            const double start = seconds();
+            query.build(cache.getPositions().data(), cache.vertexCount(), topology.triangles.data(),
+                        topology.triangles.size() / 3, 2.0F * originReachOf(ray));
+            hierarchySeconds = seconds() - start;
+            staleScanSeconds = 0.0;
+            return &query;
+        }
+
+        if (key.positionsVersion != built.positionsVersion) {
+            // The cache's list covers one change: the step from the version followed last.
+            if (cache.lastChangesListed() && key.positionsVersion == built.positionsVersion + 1)
+                query.verticesMoved(cache.lastChangedVertices().data(),
+                                    cache.lastChangedVertices().size());
+            else
+                query.allVerticesMoved();
+            built.positionsVersion = key.positionsVersion;
+        }
+        const float needed = originReachOf(ray);
+        const bool tooFar = needed > query.originReach();
+        if (query.isStale() && !tooFar && !(key == seen) && staleScanSeconds < hierarchySeconds) {
+            seen = key;
+            return nullptr;
+        }
+        if (query.isStale() || tooFar) {
+            // Twice as far as this ray when it comes from beyond the reach, so that moving the
+            // view back and forth does not refit at every move.
+            const double start = seconds();
+            query.refit(std::max(query.originReach(), 2.0F * needed));
+            hierarchySeconds = seconds() - start;
+            staleScanSeconds = 0.0;
+        }
+        return &query;
+    }
+
+    static double seconds() {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
     struct Key {
         std::uint64_t positionsVersion = 0;
         std::uint64_t topologyVersion = 0;
@@ -110,7 +157,16 @@ private:
         return std::max({std::fabs(o.x), std::fabs(o.y), std::fabs(o.z)});
     }
 
+    // A build costs about this many linear scans (for a mesh of millions of triangles; fewer
+    // for small ones, whose scans are cheap anyway).
+    static constexpr int kScansPerBuild = 8;
+
     MeshRayQuery query;
+    // Linear scans of the arrays last seen while no hierarchy was built for them.
+    int unbuiltScans = 0;
+    // What the last build or refit took, and the linear scans since the query went stale.
+    double hierarchySeconds = 0.0;
+    double staleScanSeconds = 0.0;
     Key built;
     // The mesh as last seen while not built for.
     Key seen;
@@ -175,12 +231,7 @@ MouseInfo calcMouseInfo(EventPosition position, const PaintModeSettings& setting
     float u = 0.0F;
     float v = 0.0F;
     const VectorMath::TriangleFilter filter = selectedTriangles(selection, triangles);
-    const MeshRayQuery* query = cached.forCache(cache, ray);
-    const std::int64_t hit =
-        query != nullptr ? query->closestIntersection(ray, u, v, filter)
-                         : VectorMath::closestIntersection(ray, positions.data(), triangles,
-                                                           cache.getTopology().triangles.size() / 3,
-                                                           u, v, filter);
+    const std::int64_t hit = cached.closestIntersection(cache, ray, u, v, filter);
     info.hit = hit >= 0;
     if (!info.hit)
         return info;

@@ -153,6 +153,65 @@ TEST_F(MeshCacheTest, OneMovedVertexIsAChange) {
     EXPECT_EQ(versions(), (Versions{first.positions + 1, first.topology}));
 }
 
+TEST_F(MeshCacheTest, ListsTheVerticesItsLastChangeMoved) {
+    // 31 x 31 vertices: several comparison blocks, and a sixteenth of them is 60.
+    const MObject shape = makeShape(layers_test::gridPlane(30, 30, 1.0, 1.0));
+    const int count = MFnMesh(shape).numVertices();
+    feedFrom(shape);
+    ASSERT_EQ(update(), MS::kSuccess);
+    const MeshCache& cache = MeshCache::current();
+    EXPECT_FALSE(cache.lastChangesListed());
+    struct Case {
+        const char* name;
+        std::vector<int> moved;
+        bool listed;
+    };
+    std::vector<int> many;
+    for (int v = 0; v < count; v += 15)
+        many.push_back(v);
+    std::vector<int> sixteenth;
+    for (int v = 100; v < 100 + count / 16; ++v)
+        sixteenth.push_back(v);
+    const Case cases[] = {
+        {"the first vertex", {0}, true},
+        {"the last vertex", {count - 1}, true},
+        {"both ends of a block and its neighbours", {255, 256, 511, 512}, true},
+        {"a sixteenth of them", sixteenth, true},
+        {"more than a sixteenth", many, false},
+    };
+    double shift = 0.25;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int v : c.moved) {
+            MPoint point;
+            ASSERT_EQ(MFnMesh(shape).getPoint(v, point), MS::kSuccess);
+            ASSERT_EQ(MFnMesh(shape).setPoint(v, point + MVector(0, shift, 0)), MS::kSuccess);
+        }
+        shift += 0.25;
+        const Versions before = versions();
+        ASSERT_EQ(update(), MS::kSuccess);
+        expectCacheHolds(readHost(shape));
+        EXPECT_EQ(versions().positions, before.positions + 1);
+        EXPECT_EQ(cache.lastChangesListed(), c.listed);
+        if (c.listed) {
+            const std::vector<std::uint32_t> expected(c.moved.begin(), c.moved.end());
+            EXPECT_EQ(cache.lastChangedVertices(), expected);
+        }
+        // An update that changes nothing keeps the last change's list.
+        touch();
+        ASSERT_EQ(update(), MS::kSuccess);
+        EXPECT_EQ(versions().positions, before.positions + 1);
+        EXPECT_EQ(cache.lastChangesListed(), c.listed);
+    }
+    // Another vertex count, and a clear, are never listed.
+    feedFrom(makeShape(layers_test::gridPlane(4, 4, 1.0, 1.0)));
+    ASSERT_EQ(update(), MS::kSuccess);
+    EXPECT_FALSE(cache.lastChangesListed());
+    MeshCache::current().clear();
+    EXPECT_FALSE(cache.lastChangesListed());
+    EXPECT_TRUE(cache.lastChangedVertices().empty());
+}
+
 TEST_F(MeshCacheTest, TheTopologyIsReadAgainOnlyAfterTheLayerManagerChanged) {
     // Twelve vertices both, with other faces.
     const MObject first = makeShape(layers_test::gridPlane(3, 2, 3.0, 2.0));

@@ -1,12 +1,15 @@
 // The hierarchy's closest hit against the linear scan it stands in for: the same triangle, the
 // same u and v bit for bit, on random triangle soups, on grids hit exactly through their shared
 // edges and corners (ties between triangles), on repeated and degenerate triangles, with rays
-// in a triangle's plane, with filters and on empty meshes.
+// in a triangle's plane, with filters and on empty meshes; and on meshes whose vertices keep
+// moving in place (a little, within the boxes' margin, or far, into the overflow) through
+// overflow growth, staleness and refits.
 
 #include "core/paintcontext/MeshRayQuery.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -200,6 +203,180 @@ TEST(MeshRayQueryTest, ARefitFollowsVerticesMovedInPlace) {
             expectSame(mesh, query, ray, {}, &hits);
         }
         EXPECT_GT(hits, 150);
+    }
+}
+
+// Moves of a few vertices in place, as a deforming skin makes them; returns the vertices.
+std::vector<std::uint32_t> moveVertices(Mesh& mesh, std::mt19937& random, std::size_t count,
+                                        float distance) {
+    std::vector<std::uint32_t> moved;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto v = static_cast<std::uint32_t>(random() % mesh.vertexCount());
+        for (int k = 0; k < 3; ++k)
+            mesh.positions[3 * v + k] += uniform(random, -distance, distance);
+        moved.push_back(v);
+    }
+    return moved;
+}
+
+// Rays at the mesh's triangles (the moved ones among them), from all around.
+void expectSameRays(const Mesh& mesh, const MeshRayQuery& query, std::mt19937& random, float extent,
+                    const std::vector<std::uint32_t>& movedVertices, const TriangleFilter& filter,
+                    int* hits) {
+    for (int r = 0; r < 60; ++r) {
+        const vector origin = randomPoint(random, 3.0F * extent);
+        vector target;
+        if (r % 3 == 0 && !movedVertices.empty()) {
+            const std::uint32_t v = movedVertices[random() % movedVertices.size()];
+            target = vector::fromArray(mesh.positions.data(), v);
+        } else {
+            target = pointOn(mesh, random() % mesh.triangleCount(), random);
+        }
+        expectSame(mesh, query, Ray{origin, target - origin}, filter, hits);
+    }
+}
+
+TEST(MeshRayQueryTest, RandomMovesInPlaceGiveTheLinearScansHits) {
+    struct Case {
+        const char* name;
+        float small;      // a move within the margin (relative to the extent)
+        float large;      // a move beyond it
+        int largeEvery;   // one step in this many moves vertices far
+        bool tellAll;     // the moves are told by allVerticesMoved
+        unsigned modulus; // filter: triangles whose index is a multiple are refused (0: none)
+    };
+    const Case cases[] = {
+        {"rounding-level moves only", 1e-6F, 0.0F, 0, false, 0},
+        {"moves just inside the margin", 2e-4F, 0.0F, 0, false, 3},
+        {"mixed, told vertex by vertex", 1e-5F, 0.2F, 3, false, 0},
+        {"mixed, told wholesale", 1e-5F, 0.2F, 2, true, 4},
+        {"far moves at every step", 0.0F, 0.5F, 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (unsigned int seed = 200; seed < 206; ++seed) {
+            std::mt19937 random(seed);
+            const float extent = seed % 2 == 0 ? 10.0F : 0.1F;
+            Mesh mesh = randomSoup(random, 800, extent);
+            // Shared vertices, as a skin has: every corner of a triangle may be another's too.
+            for (std::uint32_t& corner : mesh.triangles)
+                if (random() % 3 == 0)
+                    corner = static_cast<std::uint32_t>(random() % mesh.vertexCount());
+            MeshRayQuery query;
+            built(query, mesh, 3.0F * extent);
+            const TriangleFilter filter =
+                c.modulus == 0 ? TriangleFilter()
+                               : [m = c.modulus](std::size_t t) { return t % m != 0; };
+            int hits = 0;
+            for (int step = 0; step < 30; ++step) {
+                const bool far = c.largeEvery > 0 && step % c.largeEvery == 0;
+                const std::vector<std::uint32_t> moved = moveVertices(
+                    mesh, random, 1 + random() % 12, extent * (far ? c.large : c.small));
+                const bool followed = c.tellAll ? query.allVerticesMoved()
+                                                : query.verticesMoved(moved.data(), moved.size());
+                EXPECT_EQ(followed, !query.isStale());
+                if (query.isStale())
+                    query.refit(3.0F * extent);
+                expectSameRays(mesh, query, random, extent, moved, filter, &hits);
+            }
+            EXPECT_GT(hits, 300);
+        }
+    }
+}
+
+TEST(MeshRayQueryTest, MovesWithinTheMarginLeaveTheOverflowEmptyAndFarOnesFillIt) {
+    Mesh mesh = grid(20, 20, 1.0F);
+    MeshRayQuery query;
+    built(query, mesh);
+    // Vertex 0 is the corner of triangles 0 and 1, the middle vertex of six.
+    mesh.positions[1] += 1e-5F;
+    const std::uint32_t corner = 0;
+    EXPECT_TRUE(query.verticesMoved(&corner, 1));
+    EXPECT_EQ(query.overflowCount(), 0u);
+    const auto middle = static_cast<std::uint32_t>(10 * 21 + 10);
+    mesh.positions[3 * middle + 1] += 2.0F;
+    EXPECT_TRUE(query.verticesMoved(&middle, 1));
+    EXPECT_EQ(query.overflowCount(), 6u);
+    // Told twice, or again after moving back: its triangles stay in the overflow once.
+    mesh.positions[3 * middle + 1] -= 2.0F;
+    EXPECT_TRUE(query.verticesMoved(&middle, 1));
+    EXPECT_TRUE(query.allVerticesMoved());
+    EXPECT_EQ(query.overflowCount(), 6u);
+    mesh.positions[3 * middle + 1] += 2.0F;
+    std::mt19937 random(5);
+    for (int r = 0; r < 200; ++r) {
+        const vector target(uniform(random, 8.0F, 12.0F), 0.0F, uniform(random, 8.0F, 12.0F));
+        const vector origin = target + vector(uniform(random, -3, 3), 6.0F, uniform(random, -3, 3));
+        expectSame(mesh, query, Ray{origin, (target - origin) * 2.0F});
+    }
+    // A refit takes them back into the hierarchy.
+    query.refit();
+    EXPECT_EQ(query.overflowCount(), 0u);
+    EXPECT_GE(expectSame(mesh, query, Ray{vector(10, 5, 10), vector(0, -1, 0)}).triangle, 0);
+}
+
+TEST(MeshRayQueryTest, AnOverflowBeyondItsBoundMakesTheQueryStaleUntilRefit) {
+    // 2 x 200 x 200 triangles: the bound is 2,500 triangles.
+    Mesh mesh = grid(200, 200, 1.0F);
+    MeshRayQuery query;
+    built(query, mesh);
+    std::mt19937 random(11);
+    std::vector<std::uint32_t> all;
+    for (std::uint32_t v = 0; v < mesh.vertexCount(); ++v)
+        all.push_back(v);
+    // Every vertex lifted far, told in pieces: the query goes stale on the way.
+    for (float& coordinate : mesh.positions)
+        coordinate += 3.0F;
+    bool followed = true;
+    for (std::size_t begin = 0; begin < all.size() && followed; begin += 100)
+        followed =
+            query.verticesMoved(all.data() + begin, std::min<std::size_t>(100, all.size() - begin));
+    EXPECT_FALSE(followed);
+    EXPECT_TRUE(query.isStale());
+    EXPECT_GT(query.overflowCount(), 2500u);
+    EXPECT_LT(query.overflowCount(), 4000u);
+    const Ray ray{vector(50.5F, 20, 60.25F), vector(0, -1, 0)};
+    EXPECT_FALSE(query.covers(ray));
+    EXPECT_GE(expectSame(mesh, query, ray).triangle, 0);
+    // Further moves are not followed while stale; the answers stay the scan's.
+    EXPECT_FALSE(query.allVerticesMoved());
+    query.refit();
+    EXPECT_FALSE(query.isStale());
+    EXPECT_EQ(query.overflowCount(), 0u);
+    EXPECT_TRUE(query.covers(ray));
+    EXPECT_GE(expectSame(mesh, query, ray).triangle, 0);
+}
+
+TEST(MeshRayQueryTest, TiesOnSharedEdgesOfMovedVerticesPickTheSameTriangle) {
+    // Vertices moved far along the grid plane keep it flat: rays through the moved edges and
+    // corners hit several triangles at the same t, some in the overflow, some in the
+    // hierarchy.
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "with a filter" : "without a filter");
+        Mesh mesh = grid(16, 16, 1.0F);
+        MeshRayQuery query;
+        built(query, mesh);
+        std::vector<std::uint32_t> moved;
+        for (std::uint32_t v = 0; v < mesh.vertexCount(); v += 7) {
+            mesh.positions[3 * v] += 0.5F;
+            moved.push_back(v);
+        }
+        ASSERT_TRUE(query.verticesMoved(moved.data(), moved.size()));
+        ASSERT_GT(query.overflowCount(), 0u);
+        const TriangleFilter filter =
+            refused ? TriangleFilter([](std::size_t t) { return t % 5 != 0; }) : TriangleFilter();
+        int hits = 0;
+        for (std::size_t t = 0; t < mesh.triangleCount(); ++t) {
+            for (int k = 0; k < 3; ++k) {
+                const vector a = mesh.corner(t, k);
+                const vector b = mesh.corner(t, (k + 1) % 3);
+                for (const vector target : {a, (a + b) * 0.5F}) {
+                    const vector origin = target + vector(0.0F, 4.0F, 0.0F);
+                    expectSame(mesh, query, Ray{origin, (target - origin) * 3.0F}, filter, &hits);
+                }
+            }
+        }
+        EXPECT_GT(hits, static_cast<int>(mesh.triangleCount()) * 3);
     }
 }
 

@@ -21,6 +21,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -283,6 +285,71 @@ TEST_F(MouseInfoTest, TheHitFollowsTheMeshWhenItMovesOrChanges) {
     // The cache emptied: nothing to hit.
     MeshCache::current().clear();
     EXPECT_FALSE(twice(mouse, settings, everything).hit);
+}
+
+// The mouse info's hit against the linear scan of the cache's current positions.
+void expectTheScansHit(const MouseInfo& info) {
+    const MeshCache& cache = MeshCache::current();
+    const std::vector<std::uint32_t>& triangles = cache.getTopology().triangles;
+    float u = 0.0F;
+    float v = 0.0F;
+    const std::int64_t hit = VectorMath::closestIntersection(
+        VectorMath::Ray{info.frustum.nearPoint, info.frustum.nearToFar},
+        cache.getPositions().data(), triangles.data(), triangles.size() / 3, u, v, {});
+    ASSERT_EQ(info.hit, hit >= 0);
+    if (hit < 0)
+        return;
+    EXPECT_TRUE(std::equal(info.triangle, info.triangle + 3, triangles.begin() + 3 * hit));
+    EXPECT_EQ(std::memcmp(&info.u, &u, sizeof(float)), 0);
+    EXPECT_EQ(std::memcmp(&info.v, &v, sizeof(float)), 0);
+}
+
+TEST_F(MouseInfoTest, AMeshDeformedBetweenMovesIsHitWhereTheScanHitsIt) {
+    paintOn(layers_test::gridPlane(40, 40, 10.0, 10.0));
+    MFnMesh mesh(shape);
+    struct Step {
+        const char* name;
+        int vertices; // moved this time (every vertex when 0)
+        double lift;  // by up to this height
+    };
+    const Step steps[] = {
+        {"a few by rounding", 5, 1e-6},
+        {"a few within the margin", 30, 1e-3},
+        {"a few far", 20, 0.8},
+        {"many far, one by one", 0, 0.0},
+        {"all of them", 0, 0.5},
+        {"the same again", -1, 0.0},
+        {"a few by rounding after", 5, 1e-6},
+    };
+    std::mt19937 random(17);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        MPointArray points;
+        ASSERT_EQ(mesh.getPoints(points), MS::kSuccess);
+        if (step.vertices > 0) {
+            for (int k = 0; k < step.vertices; ++k)
+                points[random() % points.length()].y +=
+                    std::uniform_real_distribution<double>(-step.lift, step.lift)(random);
+        } else if (step.vertices == 0 && step.lift > 0.0) {
+            for (unsigned int k = 0; k < points.length(); ++k)
+                points[k].y += step.lift * std::sin(0.3 * k);
+        }
+        const int rounds = step.vertices == 0 && step.lift == 0.0 ? 40 : 1;
+        for (int round = 0; round < rounds; ++round) {
+            if (rounds > 1) {
+                // Small far moves, mouse move after mouse move: the overflow grows step by step.
+                for (int k = 0; k < 12; ++k)
+                    points[random() % points.length()].y += 0.7;
+            }
+            ASSERT_EQ(mesh.setPoints(points), MS::kSuccess);
+            ASSERT_EQ(update(), MS::kSuccess);
+            for (int r = 0; r < 6; ++r) {
+                const EventPosition mouse = at(110 + static_cast<int>(random() % 180),
+                                               110 + static_cast<int>(random() % 180));
+                expectTheScansHit(calcMouseInfo(mouse, settings, everything));
+            }
+        }
+    }
 }
 
 } // namespace
