@@ -2,7 +2,8 @@
 // plane, checks that requests without the token or from another origin are refused, opens
 // the page in Chromium (driven by playwright-core), checks that the display shape is drawn in
 // the weight colours the server sent, paints a stroke with the mouse and checks that the
-// weights changed. All traffic stays on 127.0.0.1; every wait is bounded.
+// weights changed, then works the panels: a layer added, its opacity, name and place changed,
+// undo and redo from the keyboard, the brush settings, and the scene saved and opened again. All traffic stays on 127.0.0.1; every wait is bounded.
 //
 //   node workspace.e2e.mjs SHELL WORKDIR
 //
@@ -203,7 +204,6 @@ try {
   const pixelAfter = await sampleQuad(3, 3);
   check(pixelAfter.slice(0, 3).join() !== pixelBefore.slice(0, 3).join(),
     `the painted part is drawn in its new colours (${pixelBefore.slice(0, 3)} -> ${pixelAfter.slice(0, 3)})`);
-  if (process.env.VRDL2_E2E_SCREENSHOT) await page.screenshot({ path: process.env.VRDL2_E2E_SCREENSHOT });
   console.log(`figure: the last update of the stroke was ${dragBytes} bytes (81 vertices)`);
   // Alt-drag orbits the camera about its centre, the wheel zooms towards it.
   const cameraNow = () => page.evaluate(() => window.workspace.model.camera);
@@ -257,6 +257,118 @@ try {
   await page.waitForFunction(() => window.workspace.log().some((l) => l.kind === 'error'));
   const shown = (await page.evaluate(() => window.workspace.log())).find((l) => l.kind === 'error');
   check(shown && shown.text.includes('noSuchCommand'), `a failing script's error is shown (${shown && shown.text})`);
+
+  // The layer panel. Layers as the server lists them, in stack order per parent.
+  const stack = async () => {
+    const result = await page.evaluate(() => window.workspace.run('vrdl2Layers -q -listLayers sheetSkin;'));
+    const line = result.lines.find((l) => l.text.startsWith('// Result: '));
+    return line ? JSON.parse(line.text.slice(11, -3)) : [];
+  };
+  const rows = () => page.evaluate(() => Array.from(document.querySelectorAll('#layers li'))
+    .map((li) => ({ id: Number(li.dataset.layerId), text: li.querySelector('span').textContent,
+      current: li.classList.contains('current') })));
+  const skinWeight = async (vertexIndex) => {
+    const result = await page.evaluate((v) => window.workspace.run(`skinPercent -q -v sheetSkin sheet.vtx[${v}];`), vertexIndex);
+    const line = result.lines.find((l) => l.text.startsWith('// Result: '));
+    return line ? Number(line.text.slice(11, -3).split(' ')[0]) : NaN;
+  };
+  const waitRows = (test) => page.waitForFunction(test);
+  // The view's keys only act outside the fields.
+  const blur = () => page.evaluate(() => document.activeElement && document.activeElement.blur());
+
+  check((await rows()).length === 1, 'the layer tree lists the one layer of the scene');
+  await page.click('#addLayer');
+  await waitRows(() => document.querySelectorAll('#layers li').length === 2
+    && document.querySelector('#layers li.current')?.dataset.layerId === '2');
+  const added = (await stack()).find((l) => l.id === 2);
+  check(added && added.parentId === null && added.index === 1, 'Add puts a new layer on top and makes it current');
+  // The new layer holds influence 0 at 1 everywhere: at full opacity it decides the skin's weights.
+  await run(`vrdl2Layers -e -id 2 -pt 0 -w "${new Array(81).fill(1).join(',')}" sheetSkin;`);
+  await idle();
+  const corner = vertex(8, 8); // far from the left joint: little of its weight in the base layer
+  const baseWeight = after[corner];
+  const fullWeight = await skinWeight(corner);
+  check(Math.abs(fullWeight - 1) < 1e-4, `at full opacity the new layer's weights are the skin's (${fullWeight})`);
+  await page.fill('#layerOpacity', '25');
+  await waitRows(() => document.querySelector('#layers li.current span')?.textContent.endsWith('25%'));
+  const quarterWeight = await skinWeight(corner);
+  const expected = 0.25 * 1 + 0.75 * baseWeight;
+  check(Math.abs(quarterWeight - expected) < 1e-3,
+    `opacity 25% from the slider mixes the layer in by a quarter (${quarterWeight.toFixed(4)}, expected ${expected.toFixed(4)})`);
+  const opacityUndo = await page.evaluate(() => window.workspace.run('undoInfo -q -undoName;'));
+  check(opacityUndo.lines.some((l) => l.text.includes('-o 0.25')), 'the slider commits one undoable change on release');
+
+  // Rename in place: double-click, type, Enter.
+  await page.dblclick('#layers li[data-layer-id="2"] > span');
+  await page.fill('#layers input.rename', 'fix "elbow"');
+  await page.press('#layers input.rename', 'Enter');
+  await waitRows(() => document.querySelector('#layers li[data-layer-id="2"] > span')?.textContent.startsWith('fix "elbow"'));
+  check((await stack()).find((l) => l.id === 2)?.name === 'fix "elbow"', 'a double-click renames the layer (quotes kept)');
+
+  // Reorder by drag and drop: the new layer onto the lower quarter of the base layer's row.
+  const baseRow = await page.$('#layers li[data-layer-id="1"] > span');
+  const baseBox = await baseRow.boundingBox();
+  await page.dragAndDrop('#layers li[data-layer-id="2"] > span', '#layers li[data-layer-id="1"] > span',
+    { targetPosition: { x: 5, y: baseBox.height - 1 } });
+  await waitRows(() => document.querySelector('#layers li')?.dataset.layerId === '1');
+  const reordered = await stack();
+  check(reordered.find((l) => l.id === 2)?.index === 0 && reordered.find((l) => l.id === 1)?.index === 1,
+    `dropping a layer below another moves it down the stack (${(await rows()).map((r) => r.id)})`);
+  // ... and into it: the middle of the row makes it a child.
+  await page.dragAndDrop('#layers li[data-layer-id="2"] > span', '#layers li[data-layer-id="1"] > span',
+    { targetPosition: { x: 5, y: baseBox.height / 2 } });
+  await waitRows(() => document.querySelector('#layers li[data-layer-id="1"] ul li[data-layer-id="2"]') !== null);
+  check((await stack()).find((l) => l.id === 2)?.parentId === 1, 'dropping a layer onto the middle of another nests it');
+
+  // Undo from the keyboard takes back the nesting, then redo brings it back.
+  await blur();
+  await page.keyboard.press('Control+z');
+  await waitRows(() => document.querySelector('#layers ul') === null && document.querySelectorAll('#layers li').length === 2);
+  check((await stack()).find((l) => l.id === 2)?.parentId === null, 'Ctrl+Z undoes the move, and the tree follows');
+  await page.keyboard.press('Control+Shift+z');
+  await waitRows(() => document.querySelector('#layers li[data-layer-id="1"] ul li[data-layer-id="2"]') !== null);
+  check((await stack()).find((l) => l.id === 2)?.parentId === 1, 'Ctrl+Shift+Z redoes it');
+  await page.keyboard.press('Control+z');
+  await waitRows(() => document.querySelector('#layers ul') === null);
+
+  // The brush panel shows what the command holds, and writes what is typed.
+  check(await page.inputValue('#brushRadius') === '2.5', `the brush panel reads the radius back (${await page.inputValue('#brushRadius')})`);
+  await page.selectOption('#brushShape', '2');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  const shape = await page.evaluate(() => window.workspace.run('vrdl2PaintSettingsCmd -q -brs;'));
+  check(shape.lines.some((l) => l.text === '// Result: 2 //'), 'the brush shape chosen in the panel is the tool\'s');
+  await blur();
+  await page.keyboard.press('i');
+  check(await page.evaluate(() => document.activeElement?.id) === 'brushIntensity', 'the I key goes to the intensity field');
+  await page.keyboard.press('Escape');
+
+  // The base layer current again for the picture: the stroke in its colours, the help off.
+  await page.click('#layers li[data-layer-id="1"] > span');
+  await run('vrdl2Hotkey -pth; vrdl2PaintSettingsCmd -wdm 0;');
+  await waitRows(() => document.querySelector('#layers li.current')?.dataset.layerId === '1');
+  await idle();
+  if (process.env.VRDL2_E2E_SCREENSHOT) await page.screenshot({ path: process.env.VRDL2_E2E_SCREENSHOT });
+
+  // Save under a new name and open it again with the Open button: the stack comes back.
+  const before2 = (await stack()).map((l) => [l.name, l.index, l.opacity, l.parentId === null]);
+  const savedWeight = await skinWeight(corner);
+  const reopened = path.join(workDir, 'reopened.ma');
+  rmSync(reopened, { force: true });
+  await page.fill('#scenePath', reopened);
+  await page.click('#saveScene');
+  await page.waitForFunction(() => window.workspace.log().some((l) => l.text.includes('reopened.ma')));
+  check(existsSync(reopened), 'the scene with the new layer is saved');
+  await run('file -new -force;');
+  await waitRows(() => document.querySelectorAll('#layers li').length === 0);
+  await page.click('#openScene');
+  await waitRows(() => document.querySelectorAll('#layers li').length === 2);
+  const after2 = (await stack()).map((l) => [l.name, l.index, l.opacity, l.parentId === null]);
+  const sorted = (list) => JSON.stringify([...list].sort());
+  check(sorted(after2) === sorted(before2), `the reopened scene has the same stack (${JSON.stringify(after2)})`);
+  const reopenedWeight = await skinWeight(corner);
+  check(Math.abs(reopenedWeight - savedWeight) < 1e-4, `and the same skin weights (${reopenedWeight} and ${savedWeight})`);
+  const lateErrors = (await page.evaluate(() => window.workspace.log())).filter((l) => l.kind === 'error' && !l.text.includes('noSuchCommand'));
+  check(lateErrors.length === 0, `no other errors in the page's log${lateErrors.length ? `: ${lateErrors[0].text}` : ''}`);
 } catch (error) {
   await failed('the page test ran to its end', error);
 } finally {

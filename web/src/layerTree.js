@@ -56,6 +56,7 @@ export class LayerTree {
     this.current = -1;
     this.influences = [];
     this.dragged = null;
+    this.clickTimer = null;
     byId('refreshLayers').onclick = () => this.refresh();
     byId('skinCluster').onchange = () => this.refreshLayers();
     byId('addLayer').onclick = () => this.addLayer();
@@ -122,7 +123,12 @@ export class LayerTree {
     if (!skin) return;
     // The first layer starts from the skin cluster's weights, later ones empty.
     const empty = this.layers.size > 0 ? ' -fe true' : '';
-    await this.edit(`vrdl2Layers -add -n ${scriptString(`layer${this.layers.size + 1}`)}${empty} ${skin};`);
+    const run = await this.session.update(`vrdl2Layers -add -n ${scriptString(`layer${this.layers.size + 1}`)}${empty} ${skin};`, 'script');
+    this.log(run, {});
+    // The new layer becomes the current one, to be painted next.
+    const id = Number(resultOf(run));
+    if (run && run.ok && Number.isInteger(id) && id > 0) await this.edit(`vrdl2Layers -cl ${id} ${skin};`);
+    else await this.refreshLayers();
   }
 
   async refresh() {
@@ -199,8 +205,17 @@ export class LayerTree {
     label.className = layer.enabled ? 'name' : 'name off';
     label.textContent = `${layer.name}  ${Math.round(layer.opacity * 100)}%`;
     label.draggable = true;
-    label.onclick = () => this.edit(`vrdl2Layers -cl ${layer.id} ${skin};`);
-    label.ondblclick = () => this.renameInPlace(layer, label);
+    // A click waits for a possible second one: making the layer current redraws the tree,
+    // which would drop the rename field of a double-click.
+    label.onclick = () => {
+      if (layer.id === this.current) return;
+      clearTimeout(this.clickTimer);
+      this.clickTimer = setTimeout(() => this.edit(`vrdl2Layers -cl ${layer.id} ${skin};`), 250);
+    };
+    label.ondblclick = () => {
+      clearTimeout(this.clickTimer);
+      this.renameInPlace(layer, label);
+    };
     label.ondragstart = (e) => {
       this.dragged = layer.id;
       e.dataTransfer.setData('text/plain', String(layer.id));

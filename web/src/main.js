@@ -40,7 +40,7 @@ const session = new Session((update) => {
   drawOverlay(overlayCanvas, model);
   updates.count += 1;
   updates.lastBytes = update.bytes;
-  if (update.json.run) log(update.json.run);
+  if (update.json.run && update.kind !== 'script') log(update.json.run);
 }, logError);
 
 const panels = new Panels(session, log);

@@ -115,6 +115,8 @@ export class Session {
       this.bytesReceived += update.bytes;
       this.serial = update.json.serial;
       run = update.json.run;
+      // Scripts are logged by whoever sent them; view events only here.
+      update.kind = batch[0].kind;
       this.onUpdate(update);
     } catch (error) {
       this.onError(String(error));
