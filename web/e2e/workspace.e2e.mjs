@@ -342,8 +342,52 @@ try {
   check(await page.evaluate(() => document.activeElement?.id) === 'brushIntensity', 'the I key goes to the intensity field');
   await page.keyboard.press('Escape');
 
-  // The base layer current again for the picture: the stroke in its colours, the help off.
+  // Ctrl+F floods the current layer's paint target with the brush: replace at 1 over the
+  // selected sheet puts all of the base layer's weight on influence 0; Ctrl+Z takes it back.
   await page.click('#layers li[data-layer-id="1"] > span');
+  await waitRows(() => document.querySelector('#layers li.current')?.dataset.layerId === '1');
+  const beforeFlood = await weights();
+  await page.selectOption('#paintMode', '1');
+  await page.fill('#brushIntensity', '1');
+  await page.press('#brushIntensity', 'Enter');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  await page.keyboard.press('Control+f');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  await idle();
+  const flooded = await weights();
+  check(flooded.length === 81 && flooded.every((w) => Math.abs(w - 1) < 1e-6),
+    `Ctrl+F floods the layer's paint target (${flooded.filter((w) => Math.abs(w - 1) < 1e-6).length} of 81 at 1)`);
+  await page.keyboard.press('Control+z');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  const unflooded = await weights();
+  check(unflooded.every((w, i) => Math.abs(w - beforeFlood[i]) < 1e-6), 'and Ctrl+Z takes the flood back');
+
+  // Export through the panel, with options.
+  const exported = path.join(workDir, 'sheet.glb');
+  rmSync(exported, { force: true });
+  await page.fill('#scenePath', exported);
+  await page.fill('#exportOptions', 'maxInfluences=4;weights=unorm8');
+  await page.click('#exportFile');
+  await page.waitForFunction(() => window.workspace.log().some((l) => l.text.includes('sheet.glb')));
+  check(existsSync(exported), 'the Export button writes the skinned mesh with the options');
+
+  // A long script: the busy mark shows while it runs, and the page keeps answering.
+  const long = 'polyPlane -sx 1000 -sy 1000 -n big; delete big; '.repeat(16);
+  await page.evaluate((script) => { window.longRun = window.workspace.update(script); }, long);
+  await page.waitForFunction(() => !document.getElementById('busy').hidden, null, { timeout: 60000 });
+  const during = await page.evaluate(() => {
+    const box = document.getElementById('exportSelected');
+    box.click();
+    const toggled = box.checked;
+    box.click();
+    return { toggled, waiting: window.workspace.session.busy };
+  });
+  check(during.toggled && during.waiting > 0, 'a long command shows the busy mark while the page stays responsive');
+  await page.evaluate(() => window.longRun);
+  await page.waitForFunction(() => document.getElementById('busy').hidden);
+  check(true, 'the busy mark goes once the command is done');
+
+  // The base layer current for the picture: the stroke in its colours, the help off.
   await run('vrdl2Hotkey -pth; vrdl2PaintSettingsCmd -wdm 0;');
   await waitRows(() => document.querySelector('#layers li.current')?.dataset.layerId === '1');
   await idle();
