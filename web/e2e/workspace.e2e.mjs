@@ -342,6 +342,44 @@ try {
   check(await page.evaluate(() => document.activeElement?.id) === 'brushIntensity', 'the I key goes to the intensity field');
   await page.keyboard.press('Escape');
 
+  // The current layer's properties: enabled (in its row), paint target, mirror effects.
+  const layerTwo = async () => (await stack()).find((l) => l.id === 2);
+  await page.uncheck('#layers li[data-layer-id="2"] > input');
+  await waitRows(() => document.querySelector('#layers li[data-layer-id="2"] > span.off') !== null);
+  check((await layerTwo()).enabled === false, 'the row\'s box disables the layer');
+  await page.check('#layerEnabled');
+  await waitRows(() => document.querySelector('#layers li[data-layer-id="2"] > span.off') === null);
+  check((await layerTwo()).enabled === true, 'and the properties\' box enables it again');
+  const targets = await page.evaluate(() => Array.from(document.querySelectorAll('#paintTarget option')).map((o) => o.textContent));
+  check(JSON.stringify(targets.slice(0, 3)) === '["left","right","mask"]', `the paint targets are the influences by name, then the mask (${targets})`);
+  await page.selectOption('#paintTarget', 'mask');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  check((await layerTwo()).paintTarget === 'mask', 'the paint target can be the mask');
+  await page.selectOption('#paintTarget', '0');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  check((await layerTwo()).paintTarget === 0, 'and an influence');
+  await page.check('#effectWeights');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  check((await layerTwo()).effects.mirrorWeights === true, 'the mirror effect of the weights is switched on');
+  await page.uncheck('#effectWeights');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  check((await layerTwo()).effects.mirrorWeights === false, 'and off');
+
+  // Mirror, + side onto - side, with left and right paired: the new layer's influence 0 (1
+  // everywhere) becomes 0 on the - side, where its weight moved to the right joint.
+  await run('vrdl2Layers -configureMirrorMapping -mirrorAxis "x" -mirrorWidth 0.2 -influencesMapping "0,1,1,0" sheetSkin;');
+  await page.selectOption('#mirrorDirection', '1');
+  await page.click('#mirrorLayer');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  const mirrored = await page.evaluate(() => window.workspace.run('vrdl2Layers -q -id 2 -pt 0 -w sheetSkin;'));
+  const mirroredWeights = (mirrored.lines.find((l) => l.text.startsWith('// Result: '))?.text.slice(11, -3) ?? '').split(' ').map(Number);
+  check(mirroredWeights[vertex(0, 4)] === 0 && mirroredWeights[vertex(8, 4)] === 1,
+    `Mirror puts the + side's weights on the - side (${mirroredWeights[vertex(0, 4)]} at x = -8, ${mirroredWeights[vertex(8, 4)]} at x = 8)`);
+  await page.click('#prune');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  const pruneName = await page.evaluate(() => window.workspace.run('undoInfo -q -undoName;'));
+  check(pruneName.lines.some((l) => l.text.includes('-pw -pwt 0.01')), 'Prune runs on the current layer as one undoable step');
+
   // Ctrl+F floods the current layer's paint target with the brush: replace at 1 over the
   // selected sheet puts all of the base layer's weight on influence 0; Ctrl+Z takes it back.
   await page.click('#layers li[data-layer-id="1"] > span');
