@@ -408,6 +408,13 @@ try {
   await page.click('#exportFile');
   await page.waitForFunction(() => window.workspace.log().some((l) => l.text.includes('sheet.glb')));
   check(existsSync(exported), 'the Export button writes the skinned mesh with the options');
+  await page.click('#importFile');
+  await page.waitForFunction(() => document.querySelectorAll('#skinCluster option').length === 2);
+  check(await page.inputValue('#skinCluster') === 'sheetSkin', 'Import brings the file\'s skinned mesh in beside the shown one');
+  await blur();
+  await page.keyboard.press('Control+z');
+  await page.waitForFunction(() => document.querySelectorAll('#skinCluster option').length === 1);
+  check(true, 'and Ctrl+Z takes the import back');
 
   // A long script: the busy mark shows while it runs, and the page keeps answering.
   const long = 'polyPlane -sx 1000 -sy 1000 -n big; delete big; '.repeat(16);
