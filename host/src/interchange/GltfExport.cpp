@@ -7,6 +7,7 @@
 
 #include <maya/MMatrix.h>
 #include <maya/MString.h>
+#include <maya/MVector.h>
 
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,9 @@ namespace host_interchange {
 namespace {
 
 constexpr std::size_t kInfluencesPerSet = 4;
+constexpr double kWeightSumTolerance = 1e-4;
+// A pose differs visibly when a vertex moves by more than this part of the mesh's size.
+constexpr double kPoseTolerance = 1e-3;
 
 MMatrix toMatrix(const Matrix16& values) {
     MMatrix matrix;
@@ -78,6 +82,11 @@ void store(unsigned char* at, T value) {
 struct SkinSections {
     const ImportedMesh* mesh = nullptr;
     const ImportedSkin* skin = nullptr;
+    // glTF places a skinned mesh by its joints alone, ignoring its node's transform, so the
+    // points are written through the mesh node's world matrix (and the node is written at the
+    // identity); a mirroring matrix turns the faces inside out, which the winding undoes.
+    MMatrix meshWorld;
+    bool mirrored = false;
     int inverseBinds = -1, positions = -1, uvs = -1, indices = -1;
     std::vector<int> joints, weights; // one accessor per set
     std::size_t sets = 0, triangles = 0;
@@ -105,6 +114,9 @@ SkinSections planSkin(BufferPlan& plan, const ImportedAsset& asset, const Import
     sections.skin = &skin;
     sections.mesh = &asset.meshes[std::size_t(skin.mesh)];
     const ImportedMesh& mesh = *sections.mesh;
+    if (mesh.node >= 0)
+        sections.meshWorld = toMatrix(asset.nodes[std::size_t(mesh.node)].worldMatrix);
+    sections.mirrored = sections.meshWorld.det3x3() < 0.0;
     const std::size_t vertexCount = mesh.vertexCount();
     std::size_t most = 0;
     for (std::size_t v = 0; v < vertexCount; ++v)
@@ -152,19 +164,24 @@ void fillInverseBinds(const SkinSections& s, const BufferPlan& plan, unsigned ch
     }
 }
 
+// The points in world space: p * W (row vectors), in double precision before the rounding.
 void fillPositions(const SkinSections& s, const BufferPlan& plan, unsigned char* bin,
                    tinygltf::Accessor& accessor) {
     const std::vector<double>& points = s.mesh->points;
+    const MMatrix& w = s.meshWorld;
     unsigned char* at = bin + plan.offsetOf(s.positions);
     float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const float value = float(points[i]);
-        store(at + 4 * i, value);
-        const std::size_t axis = i % 3;
-        if (i < 3 || value < low[axis])
-            low[axis] = value;
-        if (i < 3 || value > high[axis])
-            high[axis] = value;
+    for (std::size_t i = 0; i + 2 < points.size(); i += 3) {
+        const double x = points[i], y = points[i + 1], z = points[i + 2];
+        for (std::size_t axis = 0; axis < 3; ++axis) {
+            const float value =
+                float(x * w[0][axis] + y * w[1][axis] + z * w[2][axis] + w[3][axis]);
+            store(at + 4 * (i + axis), value);
+            if (i == 0 || value < low[axis])
+                low[axis] = value;
+            if (i == 0 || value > high[axis])
+                high[axis] = value;
+        }
     }
     accessor.minValues.assign(low, low + 3);
     accessor.maxValues.assign(high, high + 3);
@@ -194,7 +211,7 @@ void fillUVs(const SkinSections& s, const BufferPlan& plan, unsigned char* bin) 
     }
 }
 
-// Polygons fanned from their first vertex.
+// Polygons fanned from their first vertex, each triangle reversed when the points are mirrored.
 void fillTriangles(const SkinSections& s, const BufferPlan& plan, unsigned char* bin) {
     const ImportedMesh& mesh = *s.mesh;
     unsigned char* at = bin + plan.offsetOf(s.indices);
@@ -211,8 +228,8 @@ void fillTriangles(const SkinSections& s, const BufferPlan& plan, unsigned char*
         const int* polygon = mesh.polygonVertices.data() + corner;
         for (int i = 1; i + 1 < count; ++i) {
             put(polygon[0]);
-            put(polygon[i]);
-            put(polygon[i + 1]);
+            put(polygon[s.mirrored ? i + 1 : i]);
+            put(polygon[s.mirrored ? i : i + 1]);
         }
         corner += std::size_t(count);
     }
@@ -288,15 +305,26 @@ void fillWeights(const SkinSections& s, const BufferPlan& plan, const ExportOpti
     }
 }
 
+// Nodes at their world matrices, but skinned mesh nodes at the identity (their points carry
+// their transform): a node's local matrix is taken against its parent's world as written.
 void addNodes(const ImportedAsset& asset, tinygltf::Model& model) {
+    std::vector<char> skinnedMeshNode(asset.nodes.size(), 0);
+    for (const ImportedSkin& skin : asset.skins) {
+        const int node = asset.meshes[std::size_t(skin.mesh)].node;
+        if (node >= 0)
+            skinnedMeshNode[std::size_t(node)] = 1;
+    }
+    std::vector<MMatrix> written(asset.nodes.size());
     tinygltf::Scene scene;
     for (std::size_t n = 0; n < asset.nodes.size(); ++n) {
         const ImportedNode& node = asset.nodes[n];
         tinygltf::Node out;
         out.name = node.name;
-        MMatrix local = toMatrix(node.worldMatrix);
+        if (skinnedMeshNode[n] == 0)
+            written[n] = toMatrix(node.worldMatrix);
+        MMatrix local = written[n];
         if (node.parent >= 0) {
-            local = local * toMatrix(asset.nodes[std::size_t(node.parent)].worldMatrix).inverse();
+            local = local * written[std::size_t(node.parent)].inverse();
             model.nodes[std::size_t(node.parent)].children.push_back(int(n));
         } else {
             scene.nodes.push_back(int(n));
@@ -335,6 +363,105 @@ void addSkinObjects(const SkinSections& s, tinygltf::Model& model) {
     tinygltf::Node& node = model.nodes[std::size_t(s.mesh->node)];
     node.mesh = int(model.meshes.size() - 1);
     node.skin = int(model.skins.size() - 1);
+}
+
+// The corners of the box around a mesh's points (object space), and how large the box is
+// in world space.
+struct MeshBox {
+    double corners[8][3];
+    double worldSize = 0.0;
+};
+
+MeshBox boxOf(const std::vector<double>& points, const MMatrix& world) {
+    double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const std::size_t axis = i % 3;
+        low[axis] = i < 3 ? points[i] : std::min(low[axis], points[i]);
+        high[axis] = i < 3 ? points[i] : std::max(high[axis], points[i]);
+    }
+    MeshBox box;
+    for (int c = 0; c < 8; ++c) {
+        for (int axis = 0; axis < 3; ++axis)
+            box.corners[c][axis] = (c >> axis) & 1 ? high[axis] : low[axis];
+    }
+    const MVector diagonal = MVector(high[0] - low[0], high[1] - low[1], high[2] - low[2]) * world;
+    box.worldSize = diagonal.length();
+    return box;
+}
+
+// The farthest that an affine matrix D (row vectors) takes a corner of the box: since
+// |(p, 1) * D| is convex in p, no point of the box goes farther.
+double farthestCorner(const MeshBox& box, const MMatrix& d) {
+    double farthest = 0.0;
+    for (const auto& corner : box.corners) {
+        double length = 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double moved = corner[0] * d[0][axis] + corner[1] * d[1][axis] +
+                                 corner[2] * d[2][axis] + d[3][axis];
+            length += moved * moved;
+        }
+        farthest = std::max(farthest, std::sqrt(length));
+    }
+    return farthest;
+}
+
+// The host shows a skinned vertex v as (sum of w_k v * B_k * M_k) * W, with B_k the bind
+// pre-matrix and M_k the joint's world matrix: the pose applies before the mesh's transform W.
+// A glTF reader shows sum of w_k (v * W) * B_k * M_k: the same at the bind pose (every
+// B_k * M_k the identity), and in any pose whose skinning matrices S_k commute with W (W the
+// identity, as usual). Otherwise a vertex moves by v * (S_k * W - W * S_k) for its influence
+// k at most: when that can exceed a thousandth of the mesh's size, the posed shape written
+// differs visibly from the one shown, so say so.
+void warnWhenThePoseMoves(const SkinSections& s, const ImportedAsset& asset,
+                          std::vector<std::string>& warnings) {
+    if (s.meshWorld.isEquivalent(MMatrix(), 0.0) || s.mesh->points.empty())
+        return;
+    const ImportedSkin& skin = *s.skin;
+    std::vector<char> weighted(skin.joints.size(), 0);
+    for (std::size_t e = 0; e < skin.influences.size(); ++e) {
+        if (skin.weights[e] != 0.0)
+            weighted[skin.influences[e]] = 1;
+    }
+    const MeshBox box = boxOf(s.mesh->points, s.meshWorld);
+    const double limit = kPoseTolerance * box.worldSize;
+    for (std::size_t k = 0; k < skin.joints.size(); ++k) {
+        if (weighted[k] == 0)
+            continue;
+        const MMatrix skinning = toMatrix(skin.bindPreMatrices[k]) *
+                                 toMatrix(asset.nodes[std::size_t(skin.joints[k])].worldMatrix);
+        if (!(farthestCorner(box, skinning * s.meshWorld - s.meshWorld * skinning) <= limit)) {
+            warnings.push_back(s.mesh->name +
+                               ": the current pose is written as joint transforms, which glTF "
+                               "applies after the mesh's own transform and this scene before "
+                               "it: the posed shape differs, the bind pose is exact");
+            return;
+        }
+    }
+}
+
+// Weights that do not sum to 1 leave the rest of a vertex at the origin of the space it is
+// skinned in: the mesh's object space here, world space in glTF. With the mesh's transform
+// moving that origin, such vertices move at bind, unless the export renormalizes them.
+void warnWhenShortWeightsMove(const SkinSections& s, const ExportOptions& options,
+                              std::vector<std::string>& warnings) {
+    const MMatrix& w = s.meshWorld;
+    if (options.maxInfluences > 0 || options.weights != WeightEncoding::kFloat ||
+        (w[3][0] == 0.0 && w[3][1] == 0.0 && w[3][2] == 0.0))
+        return;
+    const ImportedSkin& skin = *s.skin;
+    std::size_t off = 0;
+    for (std::size_t v = 0; v + 1 < skin.offsets.size(); ++v) {
+        double sum = 0.0;
+        for (std::uint32_t e = skin.offsets[v]; e < skin.offsets[v + 1]; ++e)
+            sum += skin.weights[e];
+        if (std::fabs(sum - 1.0) > kWeightSumTolerance)
+            ++off;
+    }
+    if (off > 0)
+        warnings.push_back(s.mesh->name + ": " + std::to_string(off) +
+                           " vertices have weights that do not sum to 1: glTF pulls what is "
+                           "missing towards the world origin, this scene towards the mesh's "
+                           "origin, so they move (normalized weights keep their place)");
 }
 
 // tinygltf's text of the model, with the one buffer described as it is written: by length
@@ -392,7 +519,7 @@ bool endsWith(const std::string& text, const std::string& tail) {
 } // namespace
 
 bool gltfModelOf(const ImportedAsset& asset, const ExportOptions& options, tinygltf::Model& model,
-                 BinaryData& binary, std::vector<std::string>&, std::string& error) {
+                 BinaryData& binary, std::vector<std::string>& warnings, std::string& error) {
     model = tinygltf::Model();
     model.asset.version = "2.0";
     model.asset.generator = "vrdl2host";
@@ -407,6 +534,8 @@ bool gltfModelOf(const ImportedAsset& asset, const ExportOptions& options, tinyg
         }
         sections.push_back(planSkin(plan, asset, skin, options));
         addSkinObjects(sections.back(), model);
+        warnWhenThePoseMoves(sections.back(), asset, warnings);
+        warnWhenShortWeightsMove(sections.back(), options, warnings);
     }
     if (plan.size() > std::numeric_limits<std::uint32_t>::max() - 1024) {
         error = "the data is too large for a glTF buffer";

@@ -282,6 +282,11 @@ MStatus collectSkinnedAsset(const std::vector<MObject>& skinClusters, ImportedAs
         ImportedNode meshNode;
         const MObject transform = MFnDagNode(shapes[s]).parent(0);
         meshNode.name = nameOf(isTransform(transform) ? transform : shapes[s]);
+        // The skin cluster deforms in the shape's object space and the shape's transform
+        // places the result, so the mesh node carries the shape's current world matrix.
+        MDagPath shapePath;
+        MDagPath::getAPathTo(shapes[s], shapePath);
+        meshNode.worldMatrix = toValues(shapePath.inclusiveMatrix());
         out.nodes.push_back(meshNode);
         ImportedSkin skin;
         skin.mesh = int(out.meshes.size());

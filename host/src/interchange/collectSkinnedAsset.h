@@ -4,7 +4,8 @@
 // readers give the builder): per skin cluster, its mesh at the bind pose (the geometry that
 // feeds the skin cluster, with its polygons and per-vertex UVs: the first corner's, with a
 // warning in the asset when some vertex has several) on a top-level node named after the
-// shape's transform; the influences with their DAG ancestors, at their current world
+// shape's transform, at the shape's current world matrix (points stay in object space);
+// the influences with their DAG ancestors, at their current world
 // matrices, influences as joints; the bind pre-matrices; the current weights, every existing
 // weight element of an influence that has a "matrix" element.
 
