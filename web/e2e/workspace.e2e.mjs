@@ -296,7 +296,22 @@ try {
   check(Math.abs(quarterWeight - expected) < 1e-3,
     `opacity 25% from the slider mixes the layer in by a quarter (${quarterWeight.toFixed(4)}, expected ${expected.toFixed(4)})`);
   const opacityUndo = await page.evaluate(() => window.workspace.run('undoInfo -q -undoName;'));
-  check(opacityUndo.lines.some((l) => l.text.includes('-o 0.25')), 'the slider commits one undoable change on release');
+  check(opacityUndo.lines.some((l) => l.text.includes('-o 0.25')), 'the slider commits the typed value as one undoable change');
+  // Dragging the slider's thumb over many values commits only where it is released: one undo
+  // goes back to 25%.
+  const slider = await (await page.$('#layerOpacity')).boundingBox();
+  const sliderY = slider.y + slider.height / 2;
+  await page.mouse.move(slider.x + slider.width * 0.25, sliderY);
+  await page.mouse.down();
+  for (let s = 1; s <= 10; ++s) await page.mouse.move(slider.x + slider.width * (0.25 + 0.05 * s), sliderY);
+  await page.mouse.up();
+  await waitRows(() => !document.querySelector('#layers li.current span')?.textContent.endsWith(' 25%'));
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  const dragged = (await stack()).find((l) => l.id === 2).opacity;
+  await run('undo;');
+  const undone = (await stack()).find((l) => l.id === 2).opacity;
+  check(dragged > 0.6 && Math.abs(undone - 0.25) < 1e-6,
+    `a drag of the slider is one undoable change (${dragged} -> undo -> ${undone})`);
 
   // Rename in place: double-click, type, Enter.
   await page.dblclick('#layers li[data-layer-id="2"] > span');
