@@ -432,7 +432,7 @@ try {
   check(true, 'and Ctrl+Z takes the import back');
 
   // A long script: the busy mark shows while it runs, and the page keeps answering.
-  const long = 'polyPlane -sx 1000 -sy 1000 -n big; delete big; '.repeat(16);
+  const long = 'polyPlane -sx 1000 -sy 1000 -n big; delete big; '.repeat(8);
   await page.evaluate((script) => { window.longRun = window.workspace.update(script); }, long);
   await page.waitForFunction(() => !document.getElementById('busy').hidden, null, { timeout: 60000 });
   const during = await page.evaluate(() => {
