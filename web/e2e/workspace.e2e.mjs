@@ -2,7 +2,8 @@
 // plane, checks that requests without the token or from another origin are refused, opens
 // the page in Chromium (driven by playwright-core), checks that the display shape is drawn in
 // the weight colours the server sent, paints a stroke with the mouse and checks that the
-// weights changed. All traffic stays on 127.0.0.1; every wait is bounded.
+// weights changed, then works the panels: a layer added, its opacity, name and place changed,
+// undo and redo from the keyboard, the brush settings, and the scene saved and opened again. All traffic stays on 127.0.0.1; every wait is bounded.
 //
 //   node workspace.e2e.mjs SHELL WORKDIR
 //
@@ -203,7 +204,6 @@ try {
   const pixelAfter = await sampleQuad(3, 3);
   check(pixelAfter.slice(0, 3).join() !== pixelBefore.slice(0, 3).join(),
     `the painted part is drawn in its new colours (${pixelBefore.slice(0, 3)} -> ${pixelAfter.slice(0, 3)})`);
-  if (process.env.VRDL2_E2E_SCREENSHOT) await page.screenshot({ path: process.env.VRDL2_E2E_SCREENSHOT });
   console.log(`figure: the last update of the stroke was ${dragBytes} bytes (81 vertices)`);
   // Alt-drag orbits the camera about its centre, the wheel zooms towards it.
   const cameraNow = () => page.evaluate(() => window.workspace.model.camera);
@@ -257,6 +257,222 @@ try {
   await page.waitForFunction(() => window.workspace.log().some((l) => l.kind === 'error'));
   const shown = (await page.evaluate(() => window.workspace.log())).find((l) => l.kind === 'error');
   check(shown && shown.text.includes('noSuchCommand'), `a failing script's error is shown (${shown && shown.text})`);
+
+  // The layer panel. Layers as the server lists them, in stack order per parent.
+  const stack = async () => {
+    const result = await page.evaluate(() => window.workspace.run('vrdl2Layers -q -listLayers sheetSkin;'));
+    const line = result.lines.find((l) => l.text.startsWith('// Result: '));
+    return line ? JSON.parse(line.text.slice(11, -3)) : [];
+  };
+  const rows = () => page.evaluate(() => Array.from(document.querySelectorAll('#layers li'))
+    .map((li) => ({ id: Number(li.dataset.layerId), text: li.querySelector('span').textContent,
+      current: li.classList.contains('current') })));
+  const skinWeight = async (vertexIndex) => {
+    const result = await page.evaluate((v) => window.workspace.run(`skinPercent -q -v sheetSkin sheet.vtx[${v}];`), vertexIndex);
+    const line = result.lines.find((l) => l.text.startsWith('// Result: '));
+    return line ? Number(line.text.slice(11, -3).split(' ')[0]) : NaN;
+  };
+  const waitRows = (test) => page.waitForFunction(test);
+  // The view's keys only act outside the fields.
+  const blur = () => page.evaluate(() => document.activeElement && document.activeElement.blur());
+
+  check((await rows()).length === 1, 'the layer tree lists the one layer of the scene');
+  await page.click('#addLayer');
+  await waitRows(() => document.querySelectorAll('#layers li').length === 2
+    && document.querySelector('#layers li.current')?.dataset.layerId === '2');
+  const added = (await stack()).find((l) => l.id === 2);
+  check(added && added.parentId === null && added.index === 1, 'Add puts a new layer on top and makes it current');
+  // The new layer holds influence 0 at 1 everywhere: at full opacity it decides the skin's weights.
+  await run(`vrdl2Layers -e -id 2 -pt 0 -w "${new Array(81).fill(1).join(',')}" sheetSkin;`);
+  await idle();
+  const corner = vertex(8, 8); // far from the left joint: little of its weight in the base layer
+  const baseWeight = after[corner];
+  const fullWeight = await skinWeight(corner);
+  check(Math.abs(fullWeight - 1) < 1e-4, `at full opacity the new layer's weights are the skin's (${fullWeight})`);
+  await page.fill('#layerOpacity', '25');
+  await waitRows(() => document.querySelector('#layers li.current span')?.textContent.endsWith('25%'));
+  const quarterWeight = await skinWeight(corner);
+  const expected = 0.25 * 1 + 0.75 * baseWeight;
+  check(Math.abs(quarterWeight - expected) < 1e-3,
+    `opacity 25% from the slider mixes the layer in by a quarter (${quarterWeight.toFixed(4)}, expected ${expected.toFixed(4)})`);
+  const opacityUndo = await page.evaluate(() => window.workspace.run('undoInfo -q -undoName;'));
+  check(opacityUndo.lines.some((l) => l.text.includes('-o 0.25')), 'the slider commits the typed value as one undoable change');
+  // Dragging the slider's thumb over many values commits only where it is released: one undo
+  // goes back to 25%.
+  const slider = await (await page.$('#layerOpacity')).boundingBox();
+  const sliderY = slider.y + slider.height / 2;
+  await page.mouse.move(slider.x + slider.width * 0.25, sliderY);
+  await page.mouse.down();
+  for (let s = 1; s <= 10; ++s) await page.mouse.move(slider.x + slider.width * (0.25 + 0.05 * s), sliderY);
+  await page.mouse.up();
+  await waitRows(() => !document.querySelector('#layers li.current span')?.textContent.endsWith(' 25%'));
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  const dragged = (await stack()).find((l) => l.id === 2).opacity;
+  await run('undo;');
+  const undone = (await stack()).find((l) => l.id === 2).opacity;
+  check(dragged > 0.6 && Math.abs(undone - 0.25) < 1e-6,
+    `a drag of the slider is one undoable change (${dragged} -> undo -> ${undone})`);
+
+  // Rename in place: double-click, type, Enter.
+  await page.dblclick('#layers li[data-layer-id="2"] > span');
+  await page.fill('#layers input.rename', 'fix "elbow"');
+  await page.press('#layers input.rename', 'Enter');
+  await waitRows(() => document.querySelector('#layers li[data-layer-id="2"] > span')?.textContent.startsWith('fix "elbow"'));
+  check((await stack()).find((l) => l.id === 2)?.name === 'fix "elbow"', 'a double-click renames the layer (quotes kept)');
+
+  // Reorder by drag and drop: the new layer onto the lower quarter of the base layer's row.
+  const baseRow = await page.$('#layers li[data-layer-id="1"] > span');
+  const baseBox = await baseRow.boundingBox();
+  await page.dragAndDrop('#layers li[data-layer-id="2"] > span', '#layers li[data-layer-id="1"] > span',
+    { targetPosition: { x: 5, y: baseBox.height - 1 } });
+  await waitRows(() => document.querySelector('#layers li')?.dataset.layerId === '1');
+  const reordered = await stack();
+  check(reordered.find((l) => l.id === 2)?.index === 0 && reordered.find((l) => l.id === 1)?.index === 1,
+    `dropping a layer below another moves it down the stack (${(await rows()).map((r) => r.id)})`);
+  // ... and into it: the middle of the row makes it a child.
+  await page.dragAndDrop('#layers li[data-layer-id="2"] > span', '#layers li[data-layer-id="1"] > span',
+    { targetPosition: { x: 5, y: baseBox.height / 2 } });
+  await waitRows(() => document.querySelector('#layers li[data-layer-id="1"] ul li[data-layer-id="2"]') !== null);
+  check((await stack()).find((l) => l.id === 2)?.parentId === 1, 'dropping a layer onto the middle of another nests it');
+
+  // Undo from the keyboard takes back the nesting, then redo brings it back.
+  await blur();
+  await page.keyboard.press('Control+z');
+  await waitRows(() => document.querySelector('#layers ul') === null && document.querySelectorAll('#layers li').length === 2);
+  check((await stack()).find((l) => l.id === 2)?.parentId === null, 'Ctrl+Z undoes the move, and the tree follows');
+  await page.keyboard.press('Control+Shift+z');
+  await waitRows(() => document.querySelector('#layers li[data-layer-id="1"] ul li[data-layer-id="2"]') !== null);
+  check((await stack()).find((l) => l.id === 2)?.parentId === 1, 'Ctrl+Shift+Z redoes it');
+  await page.keyboard.press('Control+z');
+  await waitRows(() => document.querySelector('#layers ul') === null);
+
+  // The brush panel shows what the command holds, and writes what is typed.
+  check(await page.inputValue('#brushRadius') === '2.5', `the brush panel reads the radius back (${await page.inputValue('#brushRadius')})`);
+  await page.selectOption('#brushShape', '2');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  const shape = await page.evaluate(() => window.workspace.run('vrdl2PaintSettingsCmd -q -brs;'));
+  check(shape.lines.some((l) => l.text === '// Result: 2 //'), 'the brush shape chosen in the panel is the tool\'s');
+  await blur();
+  await page.keyboard.press('i');
+  check(await page.evaluate(() => document.activeElement?.id) === 'brushIntensity', 'the I key goes to the intensity field');
+  await page.keyboard.press('Escape');
+
+  // The current layer's properties: enabled (in its row), paint target, mirror effects.
+  const layerTwo = async () => (await stack()).find((l) => l.id === 2);
+  await page.uncheck('#layers li[data-layer-id="2"] > input');
+  await waitRows(() => document.querySelector('#layers li[data-layer-id="2"] > span.off') !== null);
+  check((await layerTwo()).enabled === false, 'the row\'s box disables the layer');
+  await page.check('#layerEnabled');
+  await waitRows(() => document.querySelector('#layers li[data-layer-id="2"] > span.off') === null);
+  check((await layerTwo()).enabled === true, 'and the properties\' box enables it again');
+  const targets = await page.evaluate(() => Array.from(document.querySelectorAll('#paintTarget option')).map((o) => o.textContent));
+  check(JSON.stringify(targets.slice(0, 3)) === '["left","right","mask"]', `the paint targets are the influences by name, then the mask (${targets})`);
+  await page.selectOption('#paintTarget', 'mask');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  check((await layerTwo()).paintTarget === 'mask', 'the paint target can be the mask');
+  await page.selectOption('#paintTarget', '0');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  check((await layerTwo()).paintTarget === 0, 'and an influence');
+  await page.check('#effectWeights');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  check((await layerTwo()).effects.mirrorWeights === true, 'the mirror effect of the weights is switched on');
+  await page.uncheck('#effectWeights');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  check((await layerTwo()).effects.mirrorWeights === false, 'and off');
+
+  // Mirror, + side onto - side, with left and right paired: the new layer's influence 0 (1
+  // everywhere) becomes 0 on the - side, where its weight moved to the right joint.
+  await run('vrdl2Layers -configureMirrorMapping -mirrorAxis "x" -mirrorWidth 0.2 -influencesMapping "0,1,1,0" sheetSkin;');
+  await page.selectOption('#mirrorDirection', '1');
+  await page.click('#mirrorLayer');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  const mirrored = await page.evaluate(() => window.workspace.run('vrdl2Layers -q -id 2 -pt 0 -w sheetSkin;'));
+  const mirroredWeights = (mirrored.lines.find((l) => l.text.startsWith('// Result: '))?.text.slice(11, -3) ?? '').split(' ').map(Number);
+  check(mirroredWeights[vertex(0, 4)] === 0 && mirroredWeights[vertex(8, 4)] === 1,
+    `Mirror puts the + side's weights on the - side (${mirroredWeights[vertex(0, 4)]} at x = -8, ${mirroredWeights[vertex(8, 4)]} at x = 8)`);
+  await page.click('#prune');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  const pruneName = await page.evaluate(() => window.workspace.run('undoInfo -q -undoName;'));
+  check(pruneName.lines.some((l) => l.text.includes('-pw -pwt 0.01')), 'Prune runs on the current layer as one undoable step');
+
+  // Ctrl+F floods the current layer's paint target with the brush: replace at 1 over the
+  // selected sheet puts all of the base layer's weight on influence 0; Ctrl+Z takes it back.
+  await page.click('#layers li[data-layer-id="1"] > span');
+  await waitRows(() => document.querySelector('#layers li.current')?.dataset.layerId === '1');
+  const beforeFlood = await weights();
+  await page.selectOption('#paintMode', '1');
+  await page.fill('#brushIntensity', '1');
+  await page.press('#brushIntensity', 'Enter');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  await page.keyboard.press('Control+f');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  await idle();
+  const flooded = await weights();
+  check(flooded.length === 81 && flooded.every((w) => Math.abs(w - 1) < 1e-6),
+    `Ctrl+F floods the layer's paint target (${flooded.filter((w) => Math.abs(w - 1) < 1e-6).length} of 81 at 1)`);
+  await page.keyboard.press('Control+z');
+  await page.waitForFunction(() => window.workspace.session.busy === 0);
+  const unflooded = await weights();
+  check(unflooded.every((w, i) => Math.abs(w - beforeFlood[i]) < 1e-6), 'and Ctrl+Z takes the flood back');
+
+  // Export through the panel, with options.
+  const exported = path.join(workDir, 'sheet.glb');
+  rmSync(exported, { force: true });
+  await page.fill('#scenePath', exported);
+  await page.fill('#exportOptions', 'maxInfluences=4;weights=unorm8');
+  await page.click('#exportFile');
+  await page.waitForFunction(() => window.workspace.log().some((l) => l.text.includes('sheet.glb')));
+  check(existsSync(exported), 'the Export button writes the skinned mesh with the options');
+  await page.click('#importFile');
+  await page.waitForFunction(() => document.querySelectorAll('#skinCluster option').length === 2);
+  check(await page.inputValue('#skinCluster') === 'sheetSkin', 'Import brings the file\'s skinned mesh in beside the shown one');
+  await blur();
+  await page.keyboard.press('Control+z');
+  await page.waitForFunction(() => document.querySelectorAll('#skinCluster option').length === 1);
+  check(true, 'and Ctrl+Z takes the import back');
+
+  // A long script: the busy mark shows while it runs, and the page keeps answering.
+  const long = 'polyPlane -sx 1000 -sy 1000 -n big; delete big; '.repeat(8);
+  await page.evaluate((script) => { window.longRun = window.workspace.update(script); }, long);
+  await page.waitForFunction(() => !document.getElementById('busy').hidden, null, { timeout: 60000 });
+  const during = await page.evaluate(() => {
+    const box = document.getElementById('exportSelected');
+    box.click();
+    const toggled = box.checked;
+    box.click();
+    return { toggled, waiting: window.workspace.session.busy };
+  });
+  check(during.toggled && during.waiting > 0, 'a long command shows the busy mark while the page stays responsive');
+  await page.evaluate(() => window.longRun);
+  await page.waitForFunction(() => document.getElementById('busy').hidden);
+  check(true, 'the busy mark goes once the command is done');
+
+  // The base layer current for the picture: the stroke in its colours, the help off.
+  await run('vrdl2Hotkey -pth; vrdl2PaintSettingsCmd -wdm 0;');
+  await waitRows(() => document.querySelector('#layers li.current')?.dataset.layerId === '1');
+  await idle();
+  if (process.env.VRDL2_E2E_SCREENSHOT) await page.screenshot({ path: process.env.VRDL2_E2E_SCREENSHOT });
+
+  // Save under a new name and open it again with the Open button: the stack comes back.
+  const before2 = (await stack()).map((l) => [l.name, l.index, l.opacity, l.parentId === null]);
+  const savedWeight = await skinWeight(corner);
+  const reopened = path.join(workDir, 'reopened.ma');
+  rmSync(reopened, { force: true });
+  await page.fill('#scenePath', reopened);
+  await page.click('#saveScene');
+  await page.waitForFunction(() => window.workspace.log().some((l) => l.text.includes('reopened.ma')));
+  check(existsSync(reopened), 'the scene with the new layer is saved');
+  await run('file -new -force;');
+  await waitRows(() => document.querySelectorAll('#layers li').length === 0);
+  await page.click('#openScene');
+  await waitRows(() => document.querySelectorAll('#layers li').length === 2);
+  const after2 = (await stack()).map((l) => [l.name, l.index, l.opacity, l.parentId === null]);
+  const sorted = (list) => JSON.stringify([...list].sort());
+  check(sorted(after2) === sorted(before2), `the reopened scene has the same stack (${JSON.stringify(after2)})`);
+  const reopenedWeight = await skinWeight(corner);
+  check(Math.abs(reopenedWeight - savedWeight) < 1e-4, `and the same skin weights (${reopenedWeight} and ${savedWeight})`);
+  const lateErrors = (await page.evaluate(() => window.workspace.log())).filter((l) => l.kind === 'error' && !l.text.includes('noSuchCommand'));
+  check(lateErrors.length === 0, `no other errors in the page's log${lateErrors.length ? `: ${lateErrors[0].text}` : ''}`);
 } catch (error) {
   await failed('the page test ran to its end', error);
 } finally {

@@ -40,11 +40,32 @@ const session = new Session((update) => {
   drawOverlay(overlayCanvas, model);
   updates.count += 1;
   updates.lastBytes = update.bytes;
-  if (update.json.run) log(update.json.run);
+  if (update.json.run && update.kind !== 'script') log(update.json.run);
 }, logError);
 
-const input = new ViewInput(viewCanvas, session, model);
 const panels = new Panels(session, log);
+const input = new ViewInput(viewCanvas, session, model, panels.actions);
+
+// A request the server has not answered for a moment shows the busy mark; the page keeps
+// taking input meanwhile (requests are asynchronous, view events queue up).
+const busyMark = document.getElementById('busy');
+let busyTimer = null;
+session.onBusy = (waiting) => {
+  if (waiting > 0 && busyTimer === null && busyMark.hidden) {
+    busyTimer = setTimeout(() => {
+      busyTimer = null;
+      if (session.busy > 0) {
+        busyMark.hidden = false;
+        document.body.classList.add('busy');
+      }
+    }, 250);
+  } else if (waiting === 0) {
+    clearTimeout(busyTimer);
+    busyTimer = null;
+    busyMark.hidden = true;
+    document.body.classList.remove('busy');
+  }
+};
 
 // The host's view is as large as the canvas, so window coordinates are the canvas's pixels.
 async function fitView() {
@@ -63,6 +84,7 @@ window.workspace = {
   ready: false,
   model,
   session,
+  panels,
   updates,
   input,
   readPixel: (x, y) => renderer.readPixel(x, y),

@@ -22,21 +22,50 @@ export function resultOf(run) {
   return value;
 }
 
+// The values of every "// Result: ... //" line of a run, in order.
+export function resultsOf(run) {
+  if (!run) return [];
+  const values = [];
+  for (const line of run.lines) {
+    const match = /^\/\/ Result: (.*) \/\/$/s.exec(line.text);
+    if (match) values.push(match[1]);
+  }
+  return values;
+}
+
 export class Session {
   constructor(onUpdate, onError) {
     this.onUpdate = onUpdate; // (decoded update) => void
     this.onError = onError; // (message) => void
+    this.onBusy = () => {}; // (requests still waiting for the server) => void
+    this.busy = 0;
     this.serial = 0;
     this.pending = []; // {script, kind, resolve}
     this.inFlight = false;
     this.bytesReceived = 0;
   }
 
-  // Runs a script apart from the view updates; resolves to {ok, lines}.
+  // Counts the requests the server has not answered yet, so that the page can show that it
+  // waits (a long command) while it stays responsive.
+  track(delta) {
+    this.busy += delta;
+    this.onBusy(this.busy);
+  }
+
+  // Runs a script apart from the view updates; resolves to {ok, lines}, or to null when the
+  // request failed (the failure goes to onError).
   async run(script) {
-    const response = await fetch('./api/run', { method: 'POST', headers: headers(), body: script });
-    if (!response.ok) throw new Error(`${response.status}: ${await response.text()}`);
-    return response.json();
+    this.track(1);
+    try {
+      const response = await fetch('./api/run', { method: 'POST', headers: headers(), body: script });
+      if (!response.ok) throw new Error(`${response.status}: ${await response.text()}`);
+      return await response.json();
+    } catch (error) {
+      this.onError(String(error));
+      return null;
+    } finally {
+      this.track(-1);
+    }
   }
 
   // Runs script (may be empty) and then brings the view up to date; resolves to the run's
@@ -72,6 +101,7 @@ export class Session {
       batch = this.pending.splice(0, end < 0 ? this.pending.length : end);
     }
     this.inFlight = true;
+    this.track(1);
     let run = null;
     try {
       const body = batch.map((p) => p.script).filter((s) => s.length > 0).join('\n');
@@ -85,11 +115,14 @@ export class Session {
       this.bytesReceived += update.bytes;
       this.serial = update.json.serial;
       run = update.json.run;
+      // Scripts are logged by whoever sent them; view events only here.
+      update.kind = batch[0].kind;
       this.onUpdate(update);
     } catch (error) {
       this.onError(String(error));
     }
     this.inFlight = false;
+    this.track(-1);
     for (const p of batch) p.resolve(run);
     this.pump();
   }

@@ -2,7 +2,8 @@
 // button, with Ctrl and Shift) become viewEvent statements in window coordinates (origin at
 // the bottom-left corner); moves without a button become viewEvent -move. Alt with the left,
 // middle or right button orbits, pans or zooms the camera, and so does the wheel (zoom),
-// through viewCamera. Keys run the paint tool's hotkeys.
+// through viewCamera. Keys run the paint tool's hotkeys (B, S held; H, F) and the panels'
+// actions (I intensity, Ctrl+F flood, Ctrl+Z undo, Ctrl+Shift+Z redo).
 
 import * as THREE from 'three';
 
@@ -40,8 +41,9 @@ export function movedCamera(start, mode, dx, dy) {
 }
 
 export class ViewInput {
-  constructor(canvas, session, model) {
+  constructor(canvas, session, model, actions) {
     this.canvas = canvas;
+    this.actions = actions; // {undo, redo, flood, intensity}: the keys the panels carry out
     this.session = session;
     this.model = model;
     this.held = null; // 'left' | 'middle' while a viewEvent button is held
@@ -118,15 +120,28 @@ export class ViewInput {
   key(e, pressed) {
     const target = e.target;
     if (target && (target.tagName === 'INPUT' || target.tagName === 'TEXTAREA' || target.tagName === 'SELECT')) return;
-    if (e.repeat) return;
+    const key = e.key.toLowerCase();
+    // Ctrl+F and Ctrl+Z are the browser's own otherwise (find, undo in a field).
+    if (e.ctrlKey && (key === 'f' || key === 'z')) {
+      e.preventDefault();
+      if (!pressed || e.repeat) return;
+      if (key === 'f') this.actions.flood();
+      else if (e.shiftKey) this.actions.redo();
+      else this.actions.undo();
+      return;
+    }
+    if (e.repeat || e.ctrlKey || e.altKey || e.metaKey) return;
     const held = { b: '-pbs', s: '-psi' }[e.key.toLowerCase()];
     if (held) {
       this.session.update(`vrdl2Hotkey ${held} ${pressed ? 'true' : 'false'};`);
       return;
     }
     if (!pressed) return;
-    if (e.key.toLowerCase() === 'h') this.session.update('vrdl2Hotkey -pth;');
-    if (e.key.toLowerCase() === 'f') this.session.update('vrdl2Hotkey -pvf true;');
-    if (e.key.toLowerCase() === 'z' && e.ctrlKey) this.session.update(e.shiftKey ? 'redo;' : 'undo;');
+    if (key === 'h') this.session.update('vrdl2Hotkey -pth;');
+    if (key === 'f') this.session.update('vrdl2Hotkey -pvf true;');
+    if (key === 'i') {
+      e.preventDefault();
+      this.actions.intensity();
+    }
   }
 }
