@@ -198,8 +198,9 @@ try {
 
   // The stroke the page sent, sent again: the viewEvents it posted during the mouse stroke,
   // request by request through /api/run, change the layer's and the skin's weights exactly as
-  // the mouse did, and undo takes them back to the start. Redo leaves the stroke painted for
-  // the rest of the test.
+  // the mouse did, and undo takes them back to the start. The brush is soft and below full
+  // intensity, so that the weights depend on every dab's place (a solid brush at 1 paints
+  // the same 1 one pixel off). Redo leaves the stroke painted for the rest of the test.
   const eventAt = (line) => line.replace(';', '').split(' ').slice(2, 4).map(Number);
   const samePoint = (a, b) => a[0] === b[0] && a[1] === b[1];
   const largestDifference = (a, b) => (a.length === b.length && a.length > 0
@@ -279,6 +280,9 @@ try {
     `the painted part is drawn in its new colours (${pixelBefore.slice(0, 3)} -> ${pixelAfter.slice(0, 3)})`);
   console.log(`figure: the last update of the stroke was ${dragBytes} bytes (81 vertices)`);
   await checkReplay(posted, strokePath, { layer: before, skin: skinBefore }, after);
+  // The rest works with a solid brush at full intensity.
+  await run('vrdl2PaintSettingsCmd -bri 1 -brs 0;');
+  await idle();
   // Alt-drag orbits the camera about its centre, the wheel zooms towards it.
   const cameraNow = () => page.evaluate(() => window.workspace.model.camera);
   const distance = (c) => Math.hypot(c.eye[0] - c.center[0], c.eye[1] - c.center[1], c.eye[2] - c.center[2]);
