@@ -1,8 +1,9 @@
 // End-to-end test of the browser workspace: starts `vrdl2host -serve` on a small skinned
 // plane, checks that requests without the token or from another origin are refused, opens
 // the page in Chromium (driven by playwright-core), checks that the display shape is drawn in
-// the weight colours the server sent, paints a stroke with the mouse and checks that the
-// weights changed, then works the panels: a layer added, its opacity, name and place changed,
+// the weight colours the server sent, paints a stroke with the mouse and checks that it
+// changes the layer's and the skin's weights exactly as the viewEvents the page posted for it
+// do when sent again as a script (and that undo takes either back), then works the panels: a layer added, its opacity, name and place changed,
 // undo and redo from the keyboard, the brush settings, and the scene saved and opened again. All traffic stays on 127.0.0.1; every wait is bounded.
 //
 //   node workspace.e2e.mjs SHELL WORKDIR
@@ -125,6 +126,21 @@ try {
   const idle = () => page.waitForFunction(() => !window.workspace.session.inFlight
     && window.workspace.session.pending.length === 0);
   const run = (script) => page.evaluate((s) => window.workspace.update(s), script);
+  // Runs a script through /api/run from here, as a script of the user's would.
+  const runApi = async (script) => {
+    const answer = await request('/api/run', { 'X-Vrdl2-Token': token, 'Content-Type': 'text/plain' },
+      'POST', script);
+    try {
+      return answer.status === 200 ? JSON.parse(answer.body) : null;
+    } catch {
+      return null;
+    }
+  };
+  const results = (answer) => (answer ? answer.lines : [])
+    .filter((l) => l.text.startsWith('// Result: ')).map((l) => l.text.slice(11, -3));
+  // Every skin weight, vertex by vertex (two influences each), as the shell prints them.
+  const skinWeights = async () => results(await runApi(Array.from({ length: 81 },
+    (_, v) => `skinPercent -q -v sheetSkin sheet.vtx[${v}];`).join(' '))).join(' ').split(' ').map(Number);
   const weights = async () => {
     const result = await page.evaluate(() => window.workspace.run('vrdl2Layers -q -id 1 -pt 0 -w sheetSkin;'));
     const line = result.lines.find((l) => l.text.startsWith('// Result: '));
@@ -135,7 +151,7 @@ try {
   await run('viewCamera -eye 0 20 0 -center 0 0 0 -up 0 0 -1 -fov 60;'
     + ' vrdl2Layers -cl 1 sheetSkin; vrdl2Layers -pt 0 sheetSkin;'
     + ' vrdl2PaintContext pctx; setToolTo pctx; select -r sheet;'
-    + ' vrdl2PaintSettingsCmd -cpm 1 -brr 2.5 -bri 1 -brs 0;');
+    + ' vrdl2PaintSettingsCmd -cpm 1 -brr 2.5 -bri 0.3 -brs 1;');
   await idle();
   const state = await page.evaluate(() => {
     const { model } = window.workspace;
@@ -180,20 +196,78 @@ try {
     check(seen.size >= 3, `the colours vary over the mesh (${seen.size} different colours sampled)`);
   }
 
-  // A stroke with the mouse across the middle of the plane.
+  // The stroke the page sent, sent again: the viewEvents it posted during the mouse stroke,
+  // request by request through /api/run, change the layer's and the skin's weights exactly as
+  // the mouse did, and undo takes them back to the start. The brush is soft and below full
+  // intensity, so that the weights depend on every dab's place (a solid brush at 1 paints
+  // the same 1 one pixel off). Redo leaves the stroke painted for the rest of the test.
+  const eventAt = (line) => line.replace(';', '').split(' ').slice(2, 4).map(Number);
+  const samePoint = (a, b) => a[0] === b[0] && a[1] === b[1];
+  const largestDifference = (a, b) => (a.length === b.length && a.length > 0
+    ? a.reduce((m, v, i) => Math.max(m, Math.abs(v - b[i])), 0) : Infinity);
+  const layerWeights = async () => results(await runApi('vrdl2Layers -q -id 1 -pt 0 -w sheetSkin;'))
+    .join(' ').split(' ').map(Number);
+  const checkReplay = async (posted, path, start, layerMouse) => {
+    const mouse = { layer: layerMouse, skin: await skinWeights() };
+    const requests = posted.map((body) => body.split('\n').filter((line) => line.length > 0));
+    const events = requests.flat();
+    check(events.length > 0 && events.every((l) => /^viewEvent -(move|press|drag|release) -?\d+ -?\d+( -button left)?;$/.test(l)),
+      `the page posted only viewEvents during the stroke (${events.length} in ${posted.length} requests)`);
+    // The press and release where the mouse went down and up, the drags on its way in order
+    // (the page may send fewer moves than the mouse made, never others).
+    const stroke = events.filter((l) => !l.startsWith('viewEvent -move '));
+    let next = 1;
+    const onPath = (l) => {
+      while (next < path.length && !samePoint(path[next], eventAt(l))) next += 1;
+      return next++ < path.length;
+    };
+    check(stroke.length >= 2 && stroke[0].startsWith('viewEvent -press ') && samePoint(eventAt(stroke[0]), path[0])
+      && stroke.at(-1).startsWith('viewEvent -release ') && samePoint(eventAt(stroke.at(-1)), path.at(-1))
+      && stroke.slice(1, -1).every((l) => l.startsWith('viewEvent -drag ') && onPath(l)),
+    `the page sent the stroke in window coordinates (${stroke[0]} ... ${stroke.at(-1)}, ${stroke.length - 2} drags)`);
+    const same = async (expected) => {
+      const now = { layer: await layerWeights(), skin: await skinWeights() };
+      return Math.max(largestDifference(now.layer, expected.layer), largestDifference(now.skin, expected.skin));
+    };
+    const skinChanged = mouse.skin.filter((w, i) => Math.abs(w - start.skin[i]) > 1e-6).length;
+    check(start.skin.length === 162 && skinChanged > 0, `the mouse stroke changed the skin weights (${skinChanged} of 162)`);
+    await runApi('undo;');
+    const undoneMouse = await same(start);
+    check(undoneMouse <= 1e-7, `undo takes the mouse stroke back (largest difference ${undoneMouse})`);
+    let ran = true;
+    for (const script of requests) ran = (await runApi(script.join('\n')))?.ok === true && ran;
+    check(ran, 'the recorded viewEvents run through /api/run');
+    const replayed = await same(mouse);
+    check(replayed <= 1e-7, `the viewEvents change the layer's and the skin's weights as the mouse did (largest difference ${replayed})`);
+    const replayName = results(await runApi('undoInfo -q -undoName;'));
+    check(replayName.includes('Vardel paint'), `the replayed stroke is one undoable step (${replayName})`);
+    await runApi('undo;');
+    const undoneReplay = await same(start);
+    check(undoneReplay <= 1e-7, `undo takes the replayed stroke back to the start (largest difference ${undoneReplay})`);
+    await runApi('redo;');
+    check(await same(mouse) <= 1e-7, 'redo paints the stroke again');
+  };
+
+  // A stroke with the mouse across the middle of the plane; what the page posts meanwhile is
+  // recorded, to be sent again as a script.
   const before = await weights();
+  const skinBefore = await skinWeights();
   const pixelBefore = await sampleQuad(3, 3);
   const client = ([x, y]) => [state.rect.left + x, state.rect.top + state.rect.height - y];
-  const start = client(toWindow(-4, 1));
+  const steps = 12;
+  const strokePath = Array.from({ length: steps + 1 }, (_, s) => toWindow(-4 + (8 * s) / steps, 1));
+  const start = client(strokePath[0]);
+  const posted = [];
+  const recordPost = (req) => {
+    if (req.method() === 'POST' && new URL(req.url()).pathname === '/api/update') posted.push(req.postData() || '');
+  };
+  page.on('request', recordPost);
   await page.mouse.move(...start);
   await page.mouse.down();
-  const steps = 12;
-  for (let s = 1; s <= steps; ++s) {
-    const [x, y] = client(toWindow(-4 + (8 * s) / steps, 1));
-    await page.mouse.move(x, y);
-  }
+  for (const point of strokePath.slice(1)) await page.mouse.move(...client(point));
   await page.mouse.up();
   await idle();
+  page.off('request', recordPost);
   const dragBytes = await page.evaluate(() => window.workspace.updates.lastBytes);
   const after = await weights();
   const changed = after.filter((w, i) => Math.abs(w - before[i]) > 1e-6).length;
@@ -205,6 +279,10 @@ try {
   check(pixelAfter.slice(0, 3).join() !== pixelBefore.slice(0, 3).join(),
     `the painted part is drawn in its new colours (${pixelBefore.slice(0, 3)} -> ${pixelAfter.slice(0, 3)})`);
   console.log(`figure: the last update of the stroke was ${dragBytes} bytes (81 vertices)`);
+  await checkReplay(posted, strokePath, { layer: before, skin: skinBefore }, after);
+  // The rest works with a solid brush at full intensity.
+  await run('vrdl2PaintSettingsCmd -bri 1 -brs 0;');
+  await idle();
   // Alt-drag orbits the camera about its centre, the wheel zooms towards it.
   const cameraNow = () => page.evaluate(() => window.workspace.model.camera);
   const distance = (c) => Math.hypot(c.eye[0] - c.center[0], c.eye[1] - c.center[1], c.eye[2] - c.center[2]);
