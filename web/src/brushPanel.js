@@ -64,6 +64,8 @@ export class BrushPanel {
     if (!values) return;
     for (const [id, , kind] of brushSettings) {
       const field = byId(id);
+      // A field the user is typing in keeps what they typed; its change event sets it.
+      if (field === document.activeElement && kind !== 'bool') continue;
       if (kind === 'bool') field.checked = values.get(id) === '1' || values.get(id) === 'true';
       else field.value = values.get(id);
     }
