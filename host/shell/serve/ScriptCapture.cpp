@@ -1,11 +1,11 @@
 #include "ScriptCapture.h"
 
+#include "JsonText.h"
 #include "commands/CommandEngine.h"
 #include "graph/Display.h"
 #include "script/Parser.h"
 #include "script/StatementRunner.h"
 
-#include <cstdio>
 #include <iostream>
 #include <sstream>
 
@@ -89,43 +89,11 @@ ScriptRun runScriptCaptured(const std::string& text) {
     return run;
 }
 
-std::string jsonQuoted(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned>(c));
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
-
 std::string scriptRunJson(const ScriptRun& run) {
     std::string out = std::string("{\"ok\": ") + (run.ok ? "true" : "false") + ", \"lines\": [";
     for (std::size_t i = 0; i < run.lines.size(); ++i) {
         out += (i > 0 ? ", " : "") + std::string("{\"kind\": \"") + run.lines[i].kind +
-               "\", \"text\": " + jsonQuoted(run.lines[i].text) + "}";
+               "\", \"text\": " + host_detail::jsonQuoted(run.lines[i].text) + "}";
     }
     return out + "]}";
 }

@@ -26,7 +26,4 @@ ScriptRun runScriptCaptured(const std::string& text);
 // {"ok": true, "lines": [{"kind": "info", "text": "// Result: 1 //"}, ...]}
 std::string scriptRunJson(const ScriptRun& run);
 
-// A JSON string literal of text (quotes, backslashes and control characters escaped).
-std::string jsonQuoted(const std::string& text);
-
 } // namespace host_serve

@@ -1,12 +1,9 @@
 #include "ViewSync.h"
 
-#include "ScriptCapture.h"
-
+#include "JsonText.h"
 #include "script/output.h"
 #include "viewport/ViewDrawJson.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -147,22 +144,12 @@ void appendObject(std::string& out, std::size_t index, ViewObject& now, ViewObje
     appendIndices(out, index, now, before);
 }
 
-void appendNumber(std::string& out, double value) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    char buffer[32];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    out.append(buffer, result.ptr);
-}
-
 void appendVector(std::string& out, const double* values) {
     out += '[';
     for (int k = 0; k < 3; ++k) {
         if (k > 0)
             out += ", ";
-        appendNumber(out, values[k]);
+        host_detail::appendJsonNumber(out, values[k]);
     }
     out += ']';
 }
@@ -179,11 +166,11 @@ std::string cameraJson(const ViewCameraState& camera) {
     out += ", \"center\": ";
     appendVector(out, camera.center);
     out += ", \"fov\": ";
-    appendNumber(out, camera.fov);
+    host_detail::appendJsonNumber(out, camera.fov);
     out += ", \"near\": ";
-    appendNumber(out, camera.nearClip);
+    host_detail::appendJsonNumber(out, camera.nearClip);
     out += ", \"far\": ";
-    appendNumber(out, camera.farClip);
+    host_detail::appendJsonNumber(out, camera.farClip);
     return out + ", \"width\": " + std::to_string(camera.width) +
            ", \"height\": " + std::to_string(camera.height) + "}";
 }
@@ -202,14 +189,14 @@ std::string updateJson(unsigned long base, unsigned long serial, bool full,
         ", \"redraw\": " + host_viewport::redrawJson(snapshot.redraw) + ", \"meshes\": [";
     for (std::size_t i = 0; i < snapshot.meshPaths.size(); ++i)
         out += (i > 0 ? ", " : "") + std::string("{\"path\": ") +
-               jsonQuoted(snapshot.meshPaths[i]) + "}";
+               host_detail::jsonQuoted(snapshot.meshPaths[i]) + "}";
     out += "], \"matrices\": [";
     for (std::size_t i = 0; i < snapshot.objects.size(); ++i) {
         out += i > 0 ? ", [" : "[";
         for (std::size_t k = 0; k < 16; ++k) {
             if (k > 0)
                 out += ", ";
-            appendNumber(out, snapshot.objects[i].worldMatrix[k]);
+            host_detail::appendJsonNumber(out, snapshot.objects[i].worldMatrix[k]);
         }
         out += ']';
     }
@@ -254,17 +241,17 @@ std::string fullViewJson() {
         ViewObject& mesh = snapshot.objects[i];
         readMesh(mesh);
         out += (i > 0 ? ", " : "") + std::string("{\"path\": ") +
-               jsonQuoted(snapshot.meshPaths[i]) + ", \"worldMatrix\": [";
+               host_detail::jsonQuoted(snapshot.meshPaths[i]) + ", \"worldMatrix\": [";
         for (std::size_t k = 0; k < 16; ++k) {
             if (k > 0)
                 out += ", ";
-            appendNumber(out, mesh.worldMatrix[k]);
+            host_detail::appendJsonNumber(out, mesh.worldMatrix[k]);
         }
         out += "], \"positions\": [";
         for (std::size_t k = 0; k < mesh.positions.size(); ++k) {
             if (k > 0)
                 out += ", ";
-            appendNumber(out, mesh.positions[k]);
+            host_detail::appendJsonNumber(out, mesh.positions[k]);
         }
         out += "], \"triangles\": [";
         const std::vector<std::uint32_t>& triangles = mesh.items.front().indices;

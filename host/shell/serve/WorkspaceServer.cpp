@@ -4,6 +4,8 @@
 #include "ScriptCapture.h"
 #include "ViewSync.h"
 
+#include "JsonText.h"
+
 #include <httplib.h>
 
 #include <atomic>
@@ -40,7 +42,8 @@ RequestFacts factsOf(const httplib::Request& request) {
 
 void answerError(httplib::Response& response, int status, const std::string& message) {
     response.status = status;
-    response.set_content("{\"error\": " + jsonQuoted(message) + "}", "application/json");
+    response.set_content("{\"error\": " + host_detail::jsonQuoted(message) + "}",
+                         "application/json");
 }
 
 bool readFile(const std::string& path, std::string& text) {

@@ -1,11 +1,11 @@
 #include "ViewDrawJson.h"
 
+#include "../JsonText.h"
 #include "../script/output.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace host_viewport {
@@ -17,38 +17,6 @@ using MHWRender::MUIDrawManager;
 // Shortest text that reads back as the same double; JSON has no infinities or NaN.
 std::string number(double value) {
     return std::isfinite(value) ? host_script::formatValue(value) : "null";
-}
-
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof(escaped), "\\u%04x", c);
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
 }
 
 std::string list(const double* values, unsigned int count) {
@@ -116,7 +84,7 @@ std::string kindKeys(const Drawable& drawable) {
                ", \"to\": " + list(drawable.b, 2);
     case Drawable::Kind::kText2d:
         return "\"kind\": \"text2d\", \"position\": " + list(drawable.a, 2) +
-               ", \"text\": " + quoted(drawable.text) + ", \"alignment\": \"" +
+               ", \"text\": " + host_detail::jsonQuoted(drawable.text) + ", \"alignment\": \"" +
                alignmentName(drawable.alignment) + "\", \"background\": " +
                (drawable.hasBackground ? colour(drawable.background) : std::string("null"));
     }
@@ -124,7 +92,7 @@ std::string kindKeys(const Drawable& drawable) {
 }
 
 std::string drawableJson(const Drawable& drawable) {
-    return "{\"owner\": " + quoted(drawable.owner) +
+    return "{\"owner\": " + host_detail::jsonQuoted(drawable.owner) +
            ", \"group\": " + std::to_string(drawable.group) + ", \"selectability\": \"" +
            selectabilityName(drawable.state.selectability) +
            "\", \"depthPriority\": " + std::to_string(drawable.state.depthPriority) +
@@ -132,17 +100,6 @@ std::string drawableJson(const Drawable& drawable) {
            lineStyleName(drawable.state.lineStyle) +
            "\", \"lineWidth\": " + number(drawable.state.lineWidth) + ", " + kindKeys(drawable) +
            "}";
-}
-
-// Appends the number without making a string of it: streams of large meshes write millions.
-void appendNumber(std::string& out, double value) {
-    if (!std::isfinite(value)) {
-        out += "null";
-        return;
-    }
-    char buffer[32];
-    const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value);
-    out.append(buffer, result.ptr);
 }
 
 const char* primitiveName(MHWRender::MGeometry::Primitive primitive) {
@@ -182,11 +139,11 @@ void appendShader(std::string& out, const RenderItemRecord& item) {
            ", \"parameters\": {";
     for (std::size_t i = 0; i < item.shader.parameters.size(); ++i) {
         const ShaderParameter& parameter = item.shader.parameters[i];
-        out += (i > 0 ? ", " : "") + quoted(parameter.name) + ": [";
+        out += (i > 0 ? ", " : "") + host_detail::jsonQuoted(parameter.name) + ": [";
         for (std::size_t k = 0; k < parameter.values.size(); ++k) {
             if (k > 0)
                 out += ", ";
-            appendNumber(out, parameter.values[k]);
+            host_detail::appendJsonNumber(out, parameter.values[k]);
         }
         out += ']';
     }
@@ -213,7 +170,7 @@ void appendIndices(std::string& out, const RenderItemRecord& item) {
 }
 
 void appendItem(std::string& out, const RenderItemRecord& item) {
-    out += "{\"name\": " + quoted(item.name) +
+    out += "{\"name\": " + host_detail::jsonQuoted(item.name) +
            ", \"type\": " + std::to_string(static_cast<int>(item.type)) + ", \"primitive\": \"" +
            primitiveName(item.primitive) + "\", \"enabled\": " + (item.enabled ? "true" : "false") +
            ", \"drawMode\": " + std::to_string(item.drawMode) +
@@ -239,7 +196,7 @@ void appendStream(std::string& out, const StreamRecord& stream) {
         for (std::size_t k = 0; k < dimension; ++k) {
             if (k > 0)
                 out += ", ";
-            appendNumber(out, valueAt(bytes, stream.type, v * dimension + k));
+            host_detail::appendJsonNumber(out, valueAt(bytes, stream.type, v * dimension + k));
         }
         out += ']';
     }
@@ -247,9 +204,9 @@ void appendStream(std::string& out, const StreamRecord& stream) {
 }
 
 void appendShape(std::string& out, const ShapeRecord& shape) {
-    out += "{\"path\": " + quoted(shape.path) + ", \"type\": " + quoted(shape.typeName) +
-           ", \"displayStatus\": \"" + displayStatusName(shape.displayStatus) +
-           "\", \"renderItems\": [";
+    out += "{\"path\": " + host_detail::jsonQuoted(shape.path) +
+           ", \"type\": " + host_detail::jsonQuoted(shape.typeName) + ", \"displayStatus\": \"" +
+           displayStatusName(shape.displayStatus) + "\", \"renderItems\": [";
     for (std::size_t i = 0; i < shape.items.size(); ++i) {
         if (i > 0)
             out += ", ";
@@ -268,9 +225,9 @@ std::string redrawJson(const RedrawRecord& record) {
     std::string out = "{\"frame\": " + std::to_string(record.frame) +
                       ", \"view\": {\"width\": " + std::to_string(record.width) +
                       ", \"height\": " + std::to_string(record.height) +
-                      ", \"camera\": " + quoted(record.camera) +
-                      "}, \"context\": " + quoted(record.context) +
-                      ", \"cursor\": " + quoted(record.cursor) + ", \"shapes\": [";
+                      ", \"camera\": " + host_detail::jsonQuoted(record.camera) +
+                      "}, \"context\": " + host_detail::jsonQuoted(record.context) +
+                      ", \"cursor\": " + host_detail::jsonQuoted(record.cursor) + ", \"shapes\": [";
     for (std::size_t i = 0; i < record.shapes.size(); ++i) {
         if (i > 0)
             out += ", ";
