@@ -1,12 +1,12 @@
 #include "ViewSnapshot.h"
 
+#include "geometry/isDrawable.h"
 #include "graph/Node.h"
 #include "graph/Scene.h"
 #include "mesh/MeshDataImpl.h"
 #include "viewport/ViewCamera.h"
 
 #include <maya/MDagPath.h>
-#include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMesh.h>
 #include <maya/MIntArray.h>
@@ -20,21 +20,6 @@
 namespace host_serve {
 
 namespace {
-
-// Its own and every ancestor's visibility on, and not an intermediate object.
-bool isDrawable(MDagPath path) {
-    if (MFnDagNode(path).isIntermediateObject())
-        return false;
-    while (path.length() > 0) {
-        MStatus found;
-        const MPlug visibility =
-            MFnDependencyNode(path.node()).findPlug("visibility", false, &found);
-        if (found && !visibility.asBool())
-            return false;
-        path.pop(1);
-    }
-    return true;
-}
 
 // The geometry a mesh shows, held so that it is not changed in place (the host overwrites
 // or patches only geometry that nothing else holds); null when it cannot be had.
@@ -50,7 +35,7 @@ std::shared_ptr<const void> shownGeometry(const MObject& shape) {
 
 bool takeMesh(const MObject& shape, ViewObject& object, std::string& path) {
     MDagPath dagPath;
-    if (!MDagPath::getAPathTo(shape, dagPath) || !isDrawable(dagPath))
+    if (!MDagPath::getAPathTo(shape, dagPath) || !host_detail::isDrawable(dagPath))
         return false;
     MStatus status;
     const MFnMesh mesh(dagPath, &status);

@@ -8,6 +8,7 @@
 
 #include "../commands/BuiltinCommands.h"
 #include "../drawing/ShapeFrame.h"
+#include "../geometry/isDrawable.h"
 #include "../graph/Node.h"
 #include "../graph/Scene.h"
 #include "../render/FrameRenderer.h"
@@ -16,7 +17,6 @@
 #include "../viewport/Viewport.h"
 
 #include <maya/MDagPath.h>
-#include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMesh.h>
 #include <maya/MIntArray.h>
@@ -41,25 +41,10 @@ Vector3 vectorOf(const MVector& v) {
     return {v.x, v.y, v.z};
 }
 
-// Its own and every ancestor's visibility on, and not an intermediate object.
-bool isDrawable(MDagPath path) {
-    if (MFnDagNode(path).isIntermediateObject())
-        return false;
-    while (path.length() > 0) {
-        MStatus found;
-        const MPlug visibility =
-            MFnDependencyNode(path.node()).findPlug("visibility", false, &found);
-        if (found && !visibility.asBool())
-            return false;
-        path.pop(1);
-    }
-    return true;
-}
-
 // A drawable mesh shape in world space, flat grey.
 void addMesh(const MObject& shape, FrameDescription& frame) {
     MDagPath path;
-    if (!MDagPath::getAPathTo(shape, path) || !isDrawable(path))
+    if (!MDagPath::getAPathTo(shape, path) || !host_detail::isDrawable(path))
         return;
     MStatus status;
     const MFnMesh mesh(path, &status);
