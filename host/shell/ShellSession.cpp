@@ -1,5 +1,7 @@
 #include "ShellSession.h"
 
+#include "readFile.h"
+
 #include "commands/CommandEngine.h"
 #include "commands/UndoQueue.h"
 #include "graph/Display.h"
@@ -8,7 +10,6 @@
 #include "script/StatementRunner.h"
 #include "script/output.h"
 
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
@@ -22,17 +23,6 @@ struct LoadedScript {
     std::string name; // for messages: the path, "-c" or "stdin"
     std::string text;
 };
-
-bool readFile(const std::string& path, std::string& text) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
-}
 
 bool readScripts(const ShellOptions& options, std::istream& input, std::ostream& errors,
                  std::vector<LoadedScript>& scripts) {

@@ -5,14 +5,12 @@
 #include "ViewSync.h"
 
 #include "JsonText.h"
+#include "readFile.h"
 
 #include <httplib.h>
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <iterator>
-#include <sys/stat.h>
 
 namespace host_serve {
 
@@ -44,17 +42,6 @@ void answerError(httplib::Response& response, int status, const std::string& mes
     response.status = status;
     response.set_content("{\"error\": " + host_detail::jsonQuoted(message) + "}",
                          "application/json");
-}
-
-bool readFile(const std::string& path, std::string& text) {
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
 }
 
 const char* contentTypeOf(const std::string& name) {
@@ -205,7 +192,7 @@ void WorkspaceServer::installRoutes() {
 
     const auto page = [this](const httplib::Request&, httplib::Response& response) {
         std::string html;
-        if (!readFile(webRoot + "/index.html", html)) {
+        if (!host_shell::readFile(webRoot + "/index.html", html)) {
             answerError(response, 404, "the page is not built (no index.html in " + webRoot + ")");
             return;
         }
@@ -215,16 +202,16 @@ void WorkspaceServer::installRoutes() {
     http->Get("/", page);
     http->Get("/index.html", page);
 
-    http->Get(R"(/assets/([^/]+))",
-              [this](const httplib::Request& request, httplib::Response& response) {
-                  const std::string name = request.matches[1];
-                  std::string bytes;
-                  if (!isAssetName(name) || !readFile(webRoot + "/assets/" + name, bytes)) {
-                      answerError(response, 404, "no such file: /assets/" + name);
-                      return;
-                  }
-                  response.set_content(bytes, contentTypeOf(name));
-              });
+    http->Get(
+        R"(/assets/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {
+            const std::string name = request.matches[1];
+            std::string bytes;
+            if (!isAssetName(name) || !host_shell::readFile(webRoot + "/assets/" + name, bytes)) {
+                answerError(response, 404, "no such file: /assets/" + name);
+                return;
+            }
+            response.set_content(bytes, contentTypeOf(name));
+        });
 
     http->Post("/api/run", [this](const httplib::Request& request, httplib::Response& response) {
         std::string answer;
