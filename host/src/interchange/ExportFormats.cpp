@@ -1,7 +1,8 @@
 #include "ExportFormats.h"
 
+#include "FormatNames.h"
+
 #include <algorithm>
-#include <cctype>
 
 namespace host_interchange {
 
@@ -10,20 +11,6 @@ namespace {
 std::vector<ExportFormat>& table() {
     static std::vector<ExportFormat> formats;
     return formats;
-}
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string extensionOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return std::string();
-    return lowered(path.substr(dot));
 }
 
 bool hasExtension(const ExportFormat& format, const std::string& extension) {

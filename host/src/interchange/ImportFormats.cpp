@@ -1,7 +1,6 @@
 #include "ImportFormats.h"
 
-#include <algorithm>
-#include <cctype>
+#include "FormatNames.h"
 
 namespace host_interchange {
 
@@ -10,20 +9,6 @@ namespace {
 std::vector<ImportFormat>& table() {
     static std::vector<ImportFormat> formats;
     return formats;
-}
-
-std::string lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-std::string extensionOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return std::string();
-    return lowered(path.substr(dot));
 }
 
 bool hasExtension(const ImportFormat& format, const std::string& extension) {
