@@ -1,6 +1,7 @@
 #include "GltfExport.h"
 
 #include "ExportFormats.h"
+#include "Matrix16Conversion.h"
 #include "ProgressReport.h"
 #include "WholeFiles.h"
 #include "quantizeWeights.h"
@@ -26,15 +27,6 @@ constexpr std::size_t kInfluencesPerSet = 4;
 constexpr double kWeightSumTolerance = 1e-4;
 // A pose differs visibly when a vertex moves by more than this part of the mesh's size.
 constexpr double kPoseTolerance = 1e-3;
-
-MMatrix toMatrix(const Matrix16& values) {
-    MMatrix matrix;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c)
-            matrix[r][c] = values[std::size_t(r * 4 + c)];
-    }
-    return matrix;
-}
 
 // The buffer is planned first (every view's place and size), then allocated once and filled
 // in place, the large sections side by side on threads of their own.

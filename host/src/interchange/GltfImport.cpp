@@ -3,6 +3,7 @@
 #include "GltfAccessor.h"
 #include "GltfFile.h"
 #include "ImportFormats.h"
+#include "Matrix16Conversion.h"
 #include "ProgressReport.h"
 
 #include <maya/MMatrix.h>
@@ -20,24 +21,6 @@ namespace {
 constexpr std::size_t kMaxDepth = 1000;
 constexpr unsigned kWeightKinds = kFloat | kNormalizedUnsigned;
 constexpr unsigned kPositionKinds = kFloat | kNormalizedUnsigned | kNormalizedSigned;
-
-MMatrix toMatrix(const Matrix16& values) {
-    MMatrix matrix;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c)
-            matrix[r][c] = values[std::size_t(r * 4 + c)];
-    }
-    return matrix;
-}
-
-Matrix16 fromMatrix(const MMatrix& matrix) {
-    Matrix16 values;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c)
-            values[std::size_t(r * 4 + c)] = matrix[r][c];
-    }
-    return values;
-}
 
 bool finite(const Matrix16& values) {
     for (double value : values) {
@@ -202,13 +185,13 @@ Matrix16 bindWorld(const Conversion& c, std::size_t n, const Matrix16& local,
     if (node.mesh >= 0 && node.skin >= 0)
         return kIdentity16;
     if (c.bindMatrix[n] != nullptr) {
-        const Matrix16 world = fromMatrix(toMatrix(*c.bindMatrix[n]).inverse());
+        const Matrix16 world = toMatrix16(toMatrix(*c.bindMatrix[n]).inverse());
         if (finite(world))
             return world;
     }
     if (parentWorld == nullptr)
         return local;
-    return fromMatrix(toMatrix(local) * toMatrix(*parentWorld));
+    return toMatrix16(toMatrix(local) * toMatrix(*parentWorld));
 }
 
 bool convertNodes(Conversion& c) {

@@ -20,13 +20,4 @@ inline MMatrix hostMatrix(const aiMatrix4x4& m) {
     return out;
 }
 
-inline Matrix16 matrix16(const MMatrix& m) {
-    Matrix16 out;
-    for (unsigned int r = 0; r < 4; ++r) {
-        for (unsigned int c = 0; c < 4; ++c)
-            out[4 * r + c] = m(r, c);
-    }
-    return out;
-}
-
 } // namespace host_interchange

@@ -10,6 +10,7 @@
 #include "../nodes/SkinWeightStorage.h"
 #include "../nodes/TransformNode.h"
 #include "../skinning/bindSkin.h"
+#include "Matrix16Conversion.h"
 #include "decomposeTransform.h"
 
 #include <maya/MFnDependencyNode.h>
@@ -39,15 +40,6 @@ MStatus failed(MDagModifier& modifier, const MStatus& status) {
 
 std::string nameOf(const MObject& node) {
     return MFnDependencyNode(node).name().str();
-}
-
-MMatrix toMatrix(const Matrix16& values) {
-    MMatrix matrix;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c)
-            matrix[r][c] = values[std::size_t(r * 4 + c)];
-    }
-    return matrix;
 }
 
 void queueTransformValues(MDagModifier& modifier, const MObject& node, const MMatrix& local) {

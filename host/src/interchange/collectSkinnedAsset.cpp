@@ -7,6 +7,7 @@
 #include "../nodes/GeometryFilterNode.h"
 #include "../nodes/SkinClusterNode.h"
 #include "../nodes/SkinWeightStorage.h"
+#include "Matrix16Conversion.h"
 
 #include <maya/MDagPath.h>
 #include <maya/MFnDagNode.h>
@@ -35,15 +36,6 @@ MStatus invalid(const std::string& text) {
 
 std::string nameOf(const MObject& node) {
     return MFnDependencyNode(node).name().str();
-}
-
-Matrix16 toValues(const MMatrix& matrix) {
-    Matrix16 values;
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c)
-            values[std::size_t(r * 4 + c)] = matrix[r][c];
-    }
-    return values;
 }
 
 // The mesh shape that a skin cluster's first output drives, or null.
@@ -273,7 +265,7 @@ MStatus collectSkinnedAsset(const std::vector<MObject>& skinClusters, ImportedAs
         imported.parent = parent.isNull() ? -1 : c.indexOfNode.at(host_detail::nodeOf(parent));
         MDagPath path;
         MDagPath::getAPathTo(node, path);
-        imported.worldMatrix = toValues(path.inclusiveMatrix());
+        imported.worldMatrix = toMatrix16(path.inclusiveMatrix());
         imported.isJoint = isInfluence[entry.second] != 0 || node.hasFn(MFn::kJoint);
         c.indexOfNode.emplace(host_detail::nodeOf(node), int(out.nodes.size()));
         out.nodes.push_back(std::move(imported));
@@ -286,7 +278,7 @@ MStatus collectSkinnedAsset(const std::vector<MObject>& skinClusters, ImportedAs
         // places the result, so the mesh node carries the shape's current world matrix.
         MDagPath shapePath;
         MDagPath::getAPathTo(shapes[s], shapePath);
-        meshNode.worldMatrix = toValues(shapePath.inclusiveMatrix());
+        meshNode.worldMatrix = toMatrix16(shapePath.inclusiveMatrix());
         out.nodes.push_back(meshNode);
         ImportedSkin skin;
         skin.mesh = int(out.meshes.size());
@@ -295,7 +287,7 @@ MStatus collectSkinnedAsset(const std::vector<MObject>& skinClusters, ImportedAs
             const MObject value = MPlug(skinClusters[s], SkinClusterAttributes::bindPreMatrix)
                                       .elementByLogicalIndex(logicalsOf[s][k])
                                       .asMObject();
-            skin.bindPreMatrices.push_back(toValues(MFnMatrixData(value).matrix()));
+            skin.bindPreMatrices.push_back(toMatrix16(MFnMatrixData(value).matrix()));
         }
         // The weights are gathered beside the copy of the mesh; both only read the scene.
         const MObject geometry = inputGeometry(skinClusters[s]);

@@ -1,6 +1,7 @@
 #include "convertAssimpScene.h"
 
 #include "CornerWeights.h"
+#include "Matrix16Conversion.h"
 #include "assimpMatrix.h"
 #include "chooseBindPose.h"
 #include "weldCorners.h"
@@ -261,7 +262,7 @@ private:
             ImportedNode out;
             out.name = nameOf(node.node->mName);
             out.parent = node.assetParent;
-            out.worldMatrix = matrix16(node.bindWorld);
+            out.worldMatrix = toMatrix16(node.bindWorld);
             out.isJoint = node.isJoint;
             asset.nodes.push_back(std::move(out));
         }
@@ -269,7 +270,7 @@ private:
             missingBoneNode.emplace(name, static_cast<int>(asset.nodes.size()));
             ImportedNode out;
             out.name = name;
-            out.worldMatrix = matrix16(missingBoneWorld.at(name));
+            out.worldMatrix = toMatrix16(missingBoneWorld.at(name));
             out.isJoint = true;
             asset.nodes.push_back(std::move(out));
         }
@@ -289,7 +290,7 @@ private:
         out.name = plan.mesh->mName.length > 0 || plan.holder < 0
                        ? meshName(plan)
                        : nameOf(nodes[plan.holder].node->mName);
-        out.worldMatrix = matrix16(skinned ? plan.bind.meshWorld : MMatrix::identity);
+        out.worldMatrix = toMatrix16(skinned ? plan.bind.meshWorld : MMatrix::identity);
         asset.nodes.push_back(std::move(out));
         return static_cast<int>(asset.nodes.size()) - 1;
     }
@@ -387,7 +388,7 @@ private:
         for (const Influence& influence : plan.influences) {
             skin.joints.push_back(influence.fileNode >= 0 ? nodes[influence.fileNode].assetIndex
                                                           : missingBoneNode.at(influence.name));
-            skin.bindPreMatrices.push_back(matrix16(inverseBind * influence.offset));
+            skin.bindPreMatrices.push_back(toMatrix16(inverseBind * influence.offset));
         }
         skin.offsets.reserve(weld.vertexCount() + 1);
         skin.offsets.push_back(0);
