@@ -7,10 +7,9 @@
 //
 //   node web/tools/measureBrowserDrag.mjs build/bin/vrdl2host N [RADIUS] [WORKDIR]
 
-import { spawn, spawnSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
-import path from 'node:path';
 import { chromium } from 'playwright-core';
+
+import { serveSkinnedPlane } from './skinnedPlaneServer.mjs';
 
 const [shell, side, radiusText = '1', workDir = '/tmp/vrdl2-measure'] = process.argv.slice(2);
 const n = Number(side);
@@ -19,34 +18,7 @@ if (!shell || !(n >= 2 && n <= 2048) || !(radius > 0)) {
   console.error('usage: measureBrowserDrag.mjs SHELL N [RADIUS] [WORKDIR]   (2 <= N <= 2048)');
   process.exit(2);
 }
-mkdirSync(workDir, { recursive: true });
-const scene = path.join(workDir, `plane${n}.mb`);
-const made = spawnSync(shell, ['-e', '-c', `polyPlane -w 16 -h 16 -sx ${n - 1} -sy ${n - 1} -n sheet;`
-  + ' select -cl; joint -p -6 0 0 -n left; select -cl; joint -p 6 0 0 -n right;'
-  + ' skinCluster -tsb -mi 2 -n sheetSkin left right sheet;'
-  + ' vrdl2Layers -layerDataAttach sheetSkin; vrdl2Layers -add -n base sheetSkin;'
-  + ` file -rename "${scene}"; file -save;`], { encoding: 'utf8' });
-if (made.status !== 0) {
-  console.error(made.stdout, made.stderr);
-  process.exit(1);
-}
-const server = spawn(shell, ['-serve', scene], { stdio: ['ignore', 'pipe', 'inherit'] });
-const url = await new Promise((resolve) => {
-  let text = '';
-  const timer = setTimeout(() => resolve(null), 60000);
-  server.stdout.on('data', (c) => {
-    text += c;
-    const m = /Serving: (\S+) /.exec(text);
-    if (m) {
-      clearTimeout(timer);
-      resolve(m[1]);
-    }
-  });
-});
-if (!url) {
-  server.kill('SIGKILL');
-  process.exit(1);
-}
+const { server, url } = await serveSkinnedPlane(shell, n, workDir);
 const browser = await chromium.launch({
   executablePath: process.env.VRDL2_CHROMIUM || '/usr/bin/chromium',
   headless: true,

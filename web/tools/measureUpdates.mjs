@@ -4,9 +4,7 @@
 //
 //   node web/tools/measureUpdates.mjs build/bin/vrdl2host N [WORKDIR]
 
-import { spawn, spawnSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
-import path from 'node:path';
+import { serveSkinnedPlane } from './skinnedPlaneServer.mjs';
 
 const [shell, side, workDir = '/tmp/vrdl2-measure'] = process.argv.slice(2);
 const n = Number(side);
@@ -14,34 +12,7 @@ if (!shell || !(n >= 2 && n <= 2048)) {
   console.error('usage: measureUpdates.mjs SHELL N [WORKDIR]   (2 <= N <= 2048)');
   process.exit(2);
 }
-mkdirSync(workDir, { recursive: true });
-const scene = path.join(workDir, `plane${n}.mb`);
-const made = spawnSync(shell, ['-e', '-c', `polyPlane -w 16 -h 16 -sx ${n - 1} -sy ${n - 1} -n sheet;`
-  + ' select -cl; joint -p -6 0 0 -n left; select -cl; joint -p 6 0 0 -n right;'
-  + ' skinCluster -tsb -mi 2 -n sheetSkin left right sheet;'
-  + ' vrdl2Layers -layerDataAttach sheetSkin; vrdl2Layers -add -n base sheetSkin;'
-  + ` file -rename "${scene}"; file -save;`], { encoding: 'utf8' });
-if (made.status !== 0) {
-  console.error(made.stdout, made.stderr);
-  process.exit(1);
-}
-const server = spawn(shell, ['-serve', scene], { stdio: ['ignore', 'pipe', 'inherit'] });
-const url = await new Promise((resolve) => {
-  let text = '';
-  const timer = setTimeout(() => resolve(null), 60000);
-  server.stdout.on('data', (c) => {
-    text += c;
-    const m = /Serving: (\S+) /.exec(text);
-    if (m) {
-      clearTimeout(timer);
-      resolve(m[1]);
-    }
-  });
-});
-if (!url) {
-  server.kill('SIGKILL');
-  process.exit(1);
-}
+const { server, url } = await serveSkinnedPlane(shell, n, workDir);
 const address = new URL(url);
 const token = address.searchParams.get('token');
 let serial = 0;
