@@ -1,9 +1,10 @@
 #pragma once
 
-// Small meshes made in host mesh data, with full control over positions, faces and UVs, for
-// the association and neighbour tests.
+// Small meshes made in host mesh data or as mesh shapes, with full control over positions,
+// faces and UVs, for the association, neighbour and paint tool tests.
 
 #include <maya/MFloatArray.h>
+#include <maya/MFnDagNode.h>
 #include <maya/MFnMesh.h>
 #include <maya/MFnMeshData.h>
 #include <maya/MIntArray.h>
@@ -25,23 +26,46 @@ struct MeshArrays {
     std::vector<int> uvIds;
 };
 
+// The points and faces of arrays in the host's array types, as MFnMesh::create takes them.
+struct HostMeshArrays {
+    explicit HostMeshArrays(const MeshArrays& arrays) {
+        for (const MPoint& point : arrays.points)
+            points.append(point);
+        for (const int count : arrays.counts)
+            counts.append(count);
+        for (const int vertex : arrays.connects)
+            connects.append(vertex);
+    }
+    MPointArray points;
+    MIntArray counts;
+    MIntArray connects;
+};
+
+// meshFn.create in parent: mesh data, or the null object for a shape under a new transform
+// (then the transform is returned). UVs are not set.
+inline MObject createMesh(MFnMesh& meshFn, const HostMeshArrays& host, const MObject& parent) {
+    MStatus status;
+    const MObject created = meshFn.create(static_cast<int>(host.points.length()),
+                                          static_cast<int>(host.counts.length()), host.points,
+                                          host.counts, host.connects, parent, &status);
+    EXPECT_EQ(status, MS::kSuccess);
+    return created;
+}
+
+// A mesh shape (under a new transform) with the points and faces of arrays; returns the shape.
+inline MObject makeShape(const MeshArrays& arrays) {
+    MFnMesh meshFn;
+    const MObject transform = createMesh(meshFn, HostMeshArrays(arrays), MObject::kNullObj);
+    return MFnDagNode(transform).child(0);
+}
+
+// Mesh data with the points, faces and UVs of arrays.
 inline MObject makeMesh(const MeshArrays& arrays) {
     MFnMeshData dataFn;
     MObject data = dataFn.create();
-    MPointArray points;
-    for (const MPoint& point : arrays.points)
-        points.append(point);
-    MIntArray counts;
-    for (const int count : arrays.counts)
-        counts.append(count);
-    MIntArray connects;
-    for (const int vertex : arrays.connects)
-        connects.append(vertex);
-    MStatus status;
+    const HostMeshArrays host(arrays);
     MFnMesh meshFn;
-    meshFn.create(static_cast<int>(points.length()), static_cast<int>(counts.length()), points,
-                  counts, connects, data, &status);
-    EXPECT_EQ(status, MS::kSuccess);
+    createMesh(meshFn, host, data);
     if (!arrays.uvIds.empty()) {
         MFloatArray us;
         MFloatArray vs;
@@ -53,7 +77,7 @@ inline MObject makeMesh(const MeshArrays& arrays) {
         for (const int id : arrays.uvIds)
             uvIds.append(id);
         EXPECT_EQ(meshFn.setUVs(us, vs), MS::kSuccess);
-        EXPECT_EQ(meshFn.assignUVs(counts, uvIds), MS::kSuccess);
+        EXPECT_EQ(meshFn.assignUVs(host.counts, uvIds), MS::kSuccess);
     }
     return data;
 }

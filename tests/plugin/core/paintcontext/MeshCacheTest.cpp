@@ -8,7 +8,6 @@
 #include "../meshDataTestUtils.h"
 #include "meshCacheFeeder.h"
 
-#include <maya/MFnDagNode.h>
 #include <maya/MFnMesh.h>
 #include <maya/MFnTransform.h>
 #include <maya/MIntArray.h>
@@ -21,26 +20,8 @@
 
 namespace {
 
+using layers_test::makeShape;
 using layers_test::MeshArrays;
-
-// A mesh shape (under a new transform) with these faces; returns the shape.
-MObject makeShape(const MeshArrays& arrays) {
-    MPointArray points;
-    for (const MPoint& point : arrays.points)
-        points.append(point);
-    MIntArray counts;
-    for (const int count : arrays.counts)
-        counts.append(count);
-    MIntArray connects;
-    for (const int vertex : arrays.connects)
-        connects.append(vertex);
-    MStatus status;
-    const MObject transform =
-        MFnMesh().create(static_cast<int>(points.length()), static_cast<int>(counts.length()),
-                         points, counts, connects, MObject::kNullObj, &status);
-    EXPECT_EQ(status, MS::kSuccess);
-    return MFnDagNode(transform).child(0);
-}
 
 // What the host says of the mesh a shape shows.
 struct HostMesh {

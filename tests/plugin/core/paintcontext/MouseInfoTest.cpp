@@ -11,10 +11,8 @@
 #include "core/paintcontext/MeshCache.h"
 #include "meshCacheFeeder.h"
 
-#include <maya/MFnDagNode.h>
 #include <maya/MFnMesh.h>
 #include <maya/MGlobal.h>
-#include <maya/MIntArray.h>
 #include <maya/MPointArray.h>
 
 #include <gtest/gtest.h>
@@ -26,24 +24,9 @@
 
 namespace {
 
+using layers_test::makeShape;
 using layers_test::MeshArrays;
 using VectorMath::vector;
-
-MObject makeShape(const MeshArrays& arrays) {
-    MPointArray points;
-    for (const MPoint& point : arrays.points)
-        points.append(point);
-    MIntArray counts;
-    for (const int count : arrays.counts)
-        counts.append(count);
-    MIntArray connects;
-    for (const int vertex : arrays.connects)
-        connects.append(vertex);
-    const MObject transform =
-        MFnMesh().create(static_cast<int>(points.length()), static_cast<int>(counts.length()),
-                         points, counts, connects);
-    return MFnDagNode(transform).child(0);
-}
 
 // Two 10 x 10 planes of 10 x 10 quads in one mesh: vertices 0-120 and quads 0-99 at y = 1,
 // the rest at y = 0.
