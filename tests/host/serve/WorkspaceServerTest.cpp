@@ -8,6 +8,7 @@
 
 #include <arpa/inet.h>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -22,8 +23,11 @@ using host_serve::WorkspaceServer;
 
 const std::string kToken = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
 
+// One folder per test process: CTest runs the tests of this fixture in parallel, and a page
+// rewritten by another test's set-up while this one reads it was served half written.
 std::string makeWebRoot() {
-    const std::string root = testing::TempDir() + "vrdl2ServeTestPage";
+    const std::string root =
+        testing::TempDir() + "vrdl2ServeTestPage" + std::to_string(static_cast<long>(getpid()));
     mkdir(root.c_str(), 0700);
     mkdir((root + "/assets").c_str(), 0700);
     std::ofstream(root + "/index.html")
@@ -37,7 +41,8 @@ std::string makeWebRoot() {
 class WorkspaceServerTest : public testing::Test {
 protected:
     void SetUp() override {
-        server = std::make_unique<WorkspaceServer>(queue, kToken, makeWebRoot());
+        webRoot = makeWebRoot();
+        server = std::make_unique<WorkspaceServer>(queue, kToken, webRoot);
         std::string error;
         ASSERT_TRUE(server->bind(0, error)) << error;
         server->start();
@@ -47,6 +52,8 @@ protected:
         server->stop();
         queue.stop();
         session.join();
+        std::error_code ignored;
+        std::filesystem::remove_all(webRoot, ignored);
     }
 
     httplib::Client client() const {
@@ -62,6 +69,7 @@ protected:
 
     SessionQueue queue;
     std::unique_ptr<WorkspaceServer> server;
+    std::string webRoot;
     std::thread session;
 };
 
