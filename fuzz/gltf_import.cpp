@@ -22,7 +22,9 @@ void check(bool condition) {
         __builtin_trap();
 }
 
-std::size_t sceneSize() { return host_detail::Scene::instance().nodes().size(); }
+std::size_t sceneSize() {
+    return host_detail::Scene::instance().nodes().size();
+}
 
 } // namespace
 
