@@ -26,12 +26,12 @@ std::string path(const char* name) {
 const std::string& gridFile() {
     static const std::string file = [] {
         const std::string name = path("bench_grid.glb");
-        gltf_test::GridSpec spec;
-        spec.columns = 1000;
-        spec.rows = 1000;
-        spec.joints = 16;
-        spec.influences = 4;
-        gltf_test::saveModel(gltf_test::gridModel(spec), name, true);
+        gltf_test::GridLayout layout;
+        layout.columns = 1000;
+        layout.rows = 1000;
+        layout.joints = 16;
+        layout.influences = 4;
+        gltf_test::saveModel(gltf_test::gridModel(layout), name, true);
         return name;
     }();
     return file;

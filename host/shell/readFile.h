@@ -6,7 +6,7 @@
 
 namespace host_shell {
 
-// False when path is not a regular file or cannot be read; text is then unspecified.
+// False when path is not a regular file or cannot be read; text is then not to be used.
 bool readFile(const std::string& path, std::string& text);
 
 } // namespace host_shell

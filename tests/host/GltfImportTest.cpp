@@ -29,10 +29,11 @@ namespace {
 
 class GltfImport : public InterchangeTest {
 protected:
-    std::string save(const GridSpec& spec, const std::string& name, GridValues* values = nullptr) {
+    std::string save(const GridLayout& layout, const std::string& name,
+                     GridValues* values = nullptr) {
         const std::string path = file(name);
         const bool binary = name.size() > 4 && name.substr(name.size() - 4) == ".glb";
-        EXPECT_TRUE(saveModel(gridModel(spec, values), path, binary));
+        EXPECT_TRUE(saveModel(gridModel(layout, values), path, binary));
         return path;
     }
     MStatus import(const std::string& path) { return run("file -import \"" + path + "\""); }
@@ -41,7 +42,7 @@ protected:
 TEST_F(GltfImport, GridArrivesWithItsVerticesHierarchyBindAndWeights) {
     struct Case {
         const char* file;
-        GridSpec spec;
+        GridLayout layout;
     } cases[] = {
         {"float.gltf", {4, 3, 3, 2, WeightStorage::kFloat}},
         {"float.glb", {4, 3, 3, 2, WeightStorage::kFloat}},
@@ -54,12 +55,12 @@ TEST_F(GltfImport, GridArrivesWithItsVerticesHierarchyBindAndWeights) {
         SCOPED_TRACE(c.file);
         host_detail::Scene::instance().clear();
         GridValues values;
-        const std::string path = save(c.spec, c.file, &values);
+        const std::string path = save(c.layout, c.file, &values);
         ASSERT_TRUE(import(path));
         // Results: the two top-level nodes (the mesh node and the joint chain's root).
         EXPECT_TRUE(shown("// Result: grid bone0 //"));
 
-        const std::size_t vertexCount = std::size_t(c.spec.columns) * c.spec.rows;
+        const std::size_t vertexCount = std::size_t(c.layout.columns) * c.layout.rows;
         // The file's positions in the file's order; at the bind pose every influence's
         // bindPreMatrix * matrix is the identity, so a vertex deforms to its position times
         // its weight sum (1 but for the rounding of quantized weights).
@@ -83,7 +84,7 @@ TEST_F(GltfImport, GridArrivesWithItsVerticesHierarchyBindAndWeights) {
         EXPECT_TRUE(gridPath.inclusiveMatrix().isEquivalent(MMatrix(), 0.0));
 
         // Joints: a chain, joint j at y = j, its bind pre-matrix the file's.
-        for (unsigned int j = 0; j < c.spec.joints; ++j) {
+        for (unsigned int j = 0; j < c.layout.joints; ++j) {
             const std::string name = "bone" + std::to_string(j);
             const MObject joint = node(name);
             ASSERT_TRUE(joint.hasFn(MFn::kJoint)) << name;
@@ -102,32 +103,33 @@ TEST_F(GltfImport, GridArrivesWithItsVerticesHierarchyBindAndWeights) {
         }
         // Weights as stored (normalized integers divided by their maximum).
         for (std::size_t v = 0; v < vertexCount; ++v) {
-            for (unsigned int j = 0; j < c.spec.joints; ++j)
+            for (unsigned int j = 0; j < c.layout.joints; ++j)
                 EXPECT_EQ(weight("skinCluster1", unsigned(v), j), values.weights[v][j])
                     << "vertex " << v << " joint " << j;
         }
         EXPECT_EQ(results("polyEvaluate -f grid")[0],
-                  std::to_string(2 * (c.spec.columns - 1) * (c.spec.rows - 1)));
+                  std::to_string(2 * (c.layout.columns - 1) * (c.layout.rows - 1)));
         // One UV per vertex (column / columns, row / rows in the file), v flipped.
         MFnMesh mesh(node("gridShape"));
         ASSERT_EQ(mesh.numUVs(), int(vertexCount));
         for (int uv = 0; uv < mesh.numUVs(); ++uv) {
             float u = 0, v = 0;
             ASSERT_TRUE(mesh.getUV(uv, u, v));
-            EXPECT_EQ(u, float(unsigned(uv) % c.spec.columns) / float(c.spec.columns)) << uv;
-            EXPECT_EQ(v, 1.0f - float(unsigned(uv) / c.spec.columns) / float(c.spec.rows)) << uv;
+            EXPECT_EQ(u, float(unsigned(uv) % c.layout.columns) / float(c.layout.columns)) << uv;
+            EXPECT_EQ(v, 1.0f - float(unsigned(uv) / c.layout.columns) / float(c.layout.rows))
+                << uv;
         }
         float u = 0, v = 0;
         ASSERT_TRUE(mesh.getPolygonUV(0, 2, u, v)); // the first triangle's third corner
-        EXPECT_EQ(u, float(1) / float(c.spec.columns));
-        EXPECT_EQ(v, 1.0f - float(1) / float(c.spec.rows));
+        EXPECT_EQ(u, float(1) / float(c.layout.columns));
+        EXPECT_EQ(v, 1.0f - float(1) / float(c.layout.rows));
     }
 }
 
 TEST_F(GltfImport, WeightsThatDoNotSumToOneAreKeptAndCounted) {
-    GridSpec spec{3, 2, 3, 3, WeightStorage::kFloat, false};
+    GridLayout layout{3, 2, 3, 3, WeightStorage::kFloat, false};
     GridValues values;
-    const std::string path = save(spec, "half.gltf", &values);
+    const std::string path = save(layout, "half.gltf", &values);
     ASSERT_TRUE(import(path));
     EXPECT_TRUE(shown("// Warning: file: " + path +
                       ": gridShape: 6 of 6 vertices have weights that do not sum to 1 (at most 3 "
@@ -183,9 +185,9 @@ TEST_F(GltfImport, NamesAreMadeValidAndUnique) {
         {"e.gltf", "b\xc3\xa9ton", "b__ton"},
     };
     for (const Case& c : cases) {
-        GridSpec spec{2, 2, 2, 1};
-        spec.meshNodeName = c.name;
-        ASSERT_TRUE(import(save(spec, c.file))) << c.file;
+        GridLayout layout{2, 2, 2, 1};
+        layout.meshNodeName = c.name;
+        ASSERT_TRUE(import(save(layout, c.file))) << c.file;
         EXPECT_TRUE(node(c.expected).hasFn(MFn::kTransform)) << c.file << " " << c.expected;
     }
 }

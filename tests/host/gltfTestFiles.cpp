@@ -43,38 +43,39 @@ std::vector<double> shares(unsigned int count) {
 
 } // namespace
 
-tinygltf::Model gridModel(const GridSpec& spec, GridValues* values) {
+tinygltf::Model gridModel(const GridLayout& layout, GridValues* values) {
     tinygltf::Model model;
     model.asset.version = "2.0";
     model.buffers.emplace_back();
-    const std::size_t vertexCount = std::size_t(spec.columns) * spec.rows;
+    const std::size_t vertexCount = std::size_t(layout.columns) * layout.rows;
 
     std::vector<float> positions, uvs;
-    for (unsigned int r = 0; r < spec.rows; ++r) {
-        for (unsigned int c = 0; c < spec.columns; ++c) {
+    for (unsigned int r = 0; r < layout.rows; ++r) {
+        for (unsigned int c = 0; c < layout.columns; ++c) {
             positions.insert(positions.end(),
-                             {float(c) * 0.5f, float(r) * float(spec.joints) / float(spec.rows),
+                             {float(c) * 0.5f, float(r) * float(layout.joints) / float(layout.rows),
                               0.25f * float(c % 2)});
-            uvs.insert(uvs.end(), {float(c) / float(spec.columns), float(r) / float(spec.rows)});
+            uvs.insert(uvs.end(),
+                       {float(c) / float(layout.columns), float(r) / float(layout.rows)});
         }
     }
     std::vector<std::uint32_t> indices;
-    for (unsigned int r = 0; r + 1 < spec.rows; ++r) {
-        for (unsigned int c = 0; c + 1 < spec.columns; ++c) {
-            const std::uint32_t a = r * spec.columns + c, b = a + 1, d = a + spec.columns;
+    for (unsigned int r = 0; r + 1 < layout.rows; ++r) {
+        for (unsigned int c = 0; c + 1 < layout.columns; ++c) {
+            const std::uint32_t a = r * layout.columns + c, b = a + 1, d = a + layout.columns;
             indices.insert(indices.end(), {a, b, d + 1, a, d + 1, d});
         }
     }
 
-    const unsigned int sets = (spec.influences + 3) / 4;
+    const unsigned int sets = (layout.influences + 3) / 4;
     std::vector<std::vector<std::uint16_t>> joints(sets,
                                                    std::vector<std::uint16_t>(4 * vertexCount));
     std::vector<std::vector<double>> weights(sets, std::vector<double>(4 * vertexCount, 0.0));
-    const std::vector<double> weightShares = shares(spec.influences);
+    const std::vector<double> weightShares = shares(layout.influences);
     for (std::size_t v = 0; v < vertexCount; ++v) {
-        for (unsigned int i = 0; i < spec.influences; ++i) {
-            joints[i / 4][4 * v + i % 4] = std::uint16_t((v + i) % spec.joints);
-            weights[i / 4][4 * v + i % 4] = weightShares[i] * (spec.weightsSumToOne ? 1.0 : 0.5);
+        for (unsigned int i = 0; i < layout.influences; ++i) {
+            joints[i / 4][4 * v + i % 4] = std::uint16_t((v + i) % layout.joints);
+            weights[i / 4][4 * v + i % 4] = weightShares[i] * (layout.weightsSumToOne ? 1.0 : 0.5);
         }
     }
 
@@ -82,13 +83,13 @@ tinygltf::Model gridModel(const GridSpec& spec, GridValues* values) {
     primitive.mode = TINYGLTF_MODE_TRIANGLES;
     primitive.attributes["POSITION"] = addAccessor(model, positions, TINYGLTF_COMPONENT_TYPE_FLOAT,
                                                    TINYGLTF_TYPE_VEC3, vertexCount);
-    if (spec.withUVs)
+    if (layout.withUVs)
         primitive.attributes["TEXCOORD_0"] =
             addAccessor(model, uvs, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2, vertexCount);
     if (values != nullptr) {
         values->positions = positions;
         values->indices = indices;
-        values->weights.assign(vertexCount, std::vector<double>(spec.joints, 0.0));
+        values->weights.assign(vertexCount, std::vector<double>(layout.joints, 0.0));
     }
     for (unsigned int s = 0; s < sets; ++s) {
         primitive.attributes["JOINTS_" + std::to_string(s)] =
@@ -96,13 +97,13 @@ tinygltf::Model gridModel(const GridSpec& spec, GridValues* values) {
                         TINYGLTF_TYPE_VEC4, vertexCount);
         std::vector<double> stored(weights[s].size());
         int accessor = -1;
-        if (spec.weights == WeightStorage::kFloat) {
+        if (layout.weights == WeightStorage::kFloat) {
             std::vector<float> data(weights[s].begin(), weights[s].end());
             for (std::size_t i = 0; i < data.size(); ++i)
                 stored[i] = double(data[i]);
             accessor = addAccessor(model, data, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4,
                                    vertexCount);
-        } else if (spec.weights == WeightStorage::kUnorm8) {
+        } else if (layout.weights == WeightStorage::kUnorm8) {
             std::vector<std::uint8_t> data(weights[s].size());
             for (std::size_t i = 0; i < data.size(); ++i) {
                 data[i] = std::uint8_t(std::lround(weights[s][i] * 255.0));
@@ -137,14 +138,14 @@ tinygltf::Model gridModel(const GridSpec& spec, GridValues* values) {
     // Joint j at y = j below the previous one; the mesh node first (its own transform, which
     // glTF ignores for skinned meshes, is a translation that would show if it were applied).
     tinygltf::Node meshNode;
-    meshNode.name = spec.meshNodeName;
+    meshNode.name = layout.meshNodeName;
     meshNode.mesh = 0;
     meshNode.skin = 0;
     meshNode.translation = {10.0, 0.0, 0.0};
     model.nodes.push_back(meshNode);
     tinygltf::Skin skin;
     std::vector<float> inverseBinds;
-    for (unsigned int j = 0; j < spec.joints; ++j) {
+    for (unsigned int j = 0; j < layout.joints; ++j) {
         tinygltf::Node joint;
         joint.name = "bone" + std::to_string(j);
         joint.translation = {0.0, j == 0 ? 0.0 : 1.0, 0.0};
@@ -157,7 +158,7 @@ tinygltf::Model gridModel(const GridSpec& spec, GridValues* values) {
         inverseBinds.insert(inverseBinds.end(), matrix, matrix + 16);
     }
     skin.inverseBindMatrices = addAccessor(model, inverseBinds, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                                           TINYGLTF_TYPE_MAT4, spec.joints);
+                                           TINYGLTF_TYPE_MAT4, layout.joints);
     model.skins.push_back(skin);
     tinygltf::Scene scene;
     scene.nodes = {0, 1};

@@ -16,7 +16,7 @@ namespace gltf_test {
 
 enum class WeightStorage { kFloat, kUnorm8, kUnorm16 };
 
-struct GridSpec {
+struct GridLayout {
     unsigned int columns = 3;
     unsigned int rows = 3;
     unsigned int joints = 3;
@@ -34,7 +34,7 @@ struct GridValues {
     std::vector<std::vector<double>> weights; // per vertex: one per joint (0 when none)
 };
 
-tinygltf::Model gridModel(const GridSpec& spec, GridValues* values = nullptr);
+tinygltf::Model gridModel(const GridLayout& layout, GridValues* values = nullptr);
 
 // Writes with tinygltf (.glb when binary, else .gltf with the buffer beside it as NAME.bin).
 bool saveModel(const tinygltf::Model& model, const std::string& path, bool binary);

@@ -12,7 +12,7 @@ namespace host_interchange {
 
 void appendAssetBytes(const ImportedAsset& asset, std::string& bytes);
 
-// False when the bytes are not a whole asset (asset is then unspecified).
+// False when the bytes are not a whole asset (asset is then not to be used).
 bool readAssetBytes(const std::string& bytes, ImportedAsset& asset);
 
 } // namespace host_interchange

@@ -25,7 +25,7 @@ struct aiScene;
 namespace host_interchange {
 
 // False with the reason when the scene cannot be expressed (a singular offset or bind matrix,
-// nothing to import); asset is then unspecified.
+// nothing to import); asset is then not to be used.
 bool convertAssimpScene(const aiScene& scene, ImportedAsset& asset, std::string& error);
 
 } // namespace host_interchange
