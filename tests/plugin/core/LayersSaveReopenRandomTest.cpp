@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr unsigned int VERTICES = 40;
@@ -115,8 +117,11 @@ protected:
     void SetUp() override {
         ToolsSceneTest::SetUp();
         random.seed(GetParam());
+        // One folder per seed and process: builds that run these tests at the same time (a
+        // sanitizer build beside the plain one) must not replace each other's scenes.
         directory = std::filesystem::temp_directory_path() /
-                    ("vrdl2SaveReopen" + std::to_string(GetParam()));
+                    ("vrdl2SaveReopen" + std::to_string(GetParam()) + "-" +
+                     std::to_string(static_cast<long>(getpid())));
         std::filesystem::create_directories(directory);
         runAll({"polyCylinder -r 1 -h 6 -sx 8 -sy 4 -n arm", "select -cl",
                 "joint -p 0 -3 0 -n shoulder", "joint -p 0 0 0 -n elbow", "joint -p 0 3 0 -n wrist",
