@@ -15,25 +15,31 @@ using MHWRender::MGeometry;
 const RenderColour kGrey{0.6F, 0.6F, 0.6F};
 const RenderColour kWhite{1.0F, 1.0F, 1.0F};
 
+// The first three values of vertex v of a stream of at least three dimensions. Float streams,
+// the usual kind, are read without going through the per-value type switch.
+void firstThreeOf(const StreamRecord& stream, std::size_t v, double out[3]) {
+    const unsigned char* bytes = stream.data.bytes();
+    const std::size_t first = v * static_cast<std::size_t>(stream.dimension);
+    if (stream.type == MGeometry::kFloat) {
+        float f[3];
+        std::memcpy(f, bytes + first * sizeof(float), sizeof(f));
+        out[0] = f[0], out[1] = f[1], out[2] = f[2];
+        return;
+    }
+    for (std::size_t k = 0; k < 3; ++k)
+        out[k] = valueAt(bytes, stream.type, first + k);
+}
+
 std::vector<Vector3> worldPositions(const ShapeRecord& shape) {
     const StreamRecord& stream = shape.position;
     std::vector<Vector3> out;
     if (!stream.present || stream.dimension < 3)
         return out;
-    const unsigned char* bytes = stream.data.bytes();
-    const std::size_t dimension = static_cast<std::size_t>(stream.dimension);
     const auto& m = shape.worldMatrix;
     out.resize(stream.data.count);
     for (std::size_t v = 0; v < out.size(); ++v) {
         double p[3];
-        if (stream.type == MGeometry::kFloat) {
-            float f[3];
-            std::memcpy(f, bytes + v * dimension * sizeof(float), sizeof(f));
-            p[0] = f[0], p[1] = f[1], p[2] = f[2];
-        } else {
-            for (std::size_t k = 0; k < 3; ++k)
-                p[k] = valueAt(bytes, stream.type, v * dimension + k);
-        }
+        firstThreeOf(stream, v, p);
         out[v] = {p[0] * m[0][0] + p[1] * m[1][0] + p[2] * m[2][0] + m[3][0],
                   p[0] * m[0][1] + p[1] * m[1][1] + p[2] * m[2][1] + m[3][1],
                   p[0] * m[0][2] + p[1] * m[1][2] + p[2] * m[2][2] + m[3][2]};
@@ -48,20 +54,12 @@ std::vector<RenderColour> vertexColours(const ShapeRecord& shape, std::size_t po
     std::vector<RenderColour> out;
     if (!stream.present || stream.dimension < 3)
         return out;
-    const unsigned char* bytes = stream.data.bytes();
-    const std::size_t dimension = static_cast<std::size_t>(stream.dimension);
     const std::size_t given = std::min<std::size_t>(stream.data.count, positions);
     out.resize(positions, kGrey);
     for (std::size_t v = 0; v < given; ++v) {
-        if (stream.type == MGeometry::kFloat) {
-            float f[3];
-            std::memcpy(f, bytes + v * dimension * sizeof(float), sizeof(f));
-            out[v] = {f[0], f[1], f[2]};
-        } else {
-            out[v] = {static_cast<float>(valueAt(bytes, stream.type, v * dimension)),
-                      static_cast<float>(valueAt(bytes, stream.type, v * dimension + 1)),
-                      static_cast<float>(valueAt(bytes, stream.type, v * dimension + 2))};
-        }
+        double c[3];
+        firstThreeOf(stream, v, c);
+        out[v] = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
     }
     return out;
 }
