@@ -12,7 +12,8 @@ using host_render::RenderColour;
 using host_render::Vector3;
 using MHWRender::MGeometry;
 
-const RenderColour kGrey{0.6F, 0.6F, 0.6F};
+// The grey of plain meshes.
+const RenderColour kGrey = host_render::FrameMesh().flatColour;
 const RenderColour kWhite{1.0F, 1.0F, 1.0F};
 
 // The first three values of vertex v of a stream of at least three dimensions. Float streams,
@@ -64,6 +65,7 @@ std::vector<RenderColour> vertexColours(const ShapeRecord& shape, std::size_t po
     return out;
 }
 
+// The item shader's solid colour, when it has one; colour is left as it is otherwise.
 bool solidColour(const RenderItemRecord& item, RenderColour& colour) {
     const ShaderParameter* parameter = item.hasShader ? item.shader.find("solidColor") : nullptr;
     if (parameter == nullptr || parameter->values.size() < 3)
@@ -99,11 +101,12 @@ void addTriangles(const RenderItemRecord& item, std::vector<std::uint32_t> trian
     mesh.positions = positions;
     mesh.triangles = std::move(triangles);
     mesh.triangles.resize(mesh.triangles.size() / 3 * 3);
-    // Without a colour stream: the shader's solid colour, else the grey of plain meshes.
+    // Without a colour stream: the shader's solid colour, else the grey of plain meshes the
+    // mesh starts with.
     if (!colours.empty())
         mesh.vertexColours = colours;
-    else if (!solidColour(item, mesh.flatColour))
-        mesh.flatColour = kGrey;
+    else
+        solidColour(item, mesh.flatColour);
     frame.meshes.push_back(std::move(mesh));
 }
 
