@@ -159,6 +159,13 @@ protected:
         list.getDagPath(0, path);
         return path;
     }
+    static MPlug plugNamed(const std::string& name) {
+        MSelectionList list;
+        list.add(name.c_str());
+        MPlug plug;
+        list.getPlug(0, plug);
+        return plug;
+    }
     static MObject component(const std::vector<int>& vertices) {
         MFnSingleIndexedComponent fn;
         const MObject made = fn.create(MFn::kMeshVertComponent);
@@ -266,11 +273,7 @@ TEST_F(SkinIncrementalTest, RandomEditsThroughEveryPathMatchTheDeformationFromSc
         },
         [&] {
             const int v = someVertices(1, random)[0];
-            MSelectionList list;
-            list.add(weightName(v, influence(random)).c_str());
-            MPlug plug;
-            list.getPlug(0, plug);
-            EXPECT_TRUE(plug.setDouble(unit(random)));
+            EXPECT_TRUE(plugNamed(weightName(v, influence(random))).setDouble(unit(random)));
             return std::string("a weight plug");
         },
         [&] {
@@ -281,11 +284,8 @@ TEST_F(SkinIncrementalTest, RandomEditsThroughEveryPathMatchTheDeformationFromSc
         },
         [&] {
             auto modifier = std::make_unique<MDGModifier>();
-            MSelectionList list;
-            list.add(weightName(someVertices(1, random)[0], influence(random)).c_str());
-            MPlug plug;
-            list.getPlug(0, plug);
-            modifier->removeMultiInstance(plug, true);
+            modifier->removeMultiInstance(
+                plugNamed(weightName(someVertices(1, random)[0], influence(random))), true);
             modifier->doIt();
             modifiers.push_back(std::move(modifier));
             return std::string("a weight element removed");
@@ -301,11 +301,8 @@ TEST_F(SkinIncrementalTest, RandomEditsThroughEveryPathMatchTheDeformationFromSc
         [&] {
             auto modifier = std::make_unique<MDGModifier>();
             const int v = someVertices(1, random)[0];
-            MSelectionList list;
-            list.add(("skin.weightList[" + std::to_string(v) + "]").c_str());
-            MPlug plug;
-            list.getPlug(0, plug);
-            modifier->removeMultiInstance(plug, true);
+            modifier->removeMultiInstance(plugNamed("skin.weightList[" + std::to_string(v) + "]"),
+                                          true);
             modifier->doIt();
             modifiers.push_back(std::move(modifier));
             return std::string("a weight row removed");

@@ -12,28 +12,35 @@ using host_render::RenderColour;
 using host_render::Vector3;
 using MHWRender::MGeometry;
 
-const RenderColour kGrey{0.6F, 0.6F, 0.6F};
+// The grey of plain meshes.
+const RenderColour kGrey = host_render::FrameMesh().flatColour;
 const RenderColour kWhite{1.0F, 1.0F, 1.0F};
+
+// The first three values of vertex v of a stream of at least three dimensions. Float streams,
+// the usual kind, are read without going through the per-value type switch.
+void firstThreeOf(const StreamRecord& stream, std::size_t v, double out[3]) {
+    const unsigned char* bytes = stream.data.bytes();
+    const std::size_t first = v * static_cast<std::size_t>(stream.dimension);
+    if (stream.type == MGeometry::kFloat) {
+        float f[3];
+        std::memcpy(f, bytes + first * sizeof(float), sizeof(f));
+        out[0] = f[0], out[1] = f[1], out[2] = f[2];
+        return;
+    }
+    for (std::size_t k = 0; k < 3; ++k)
+        out[k] = valueAt(bytes, stream.type, first + k);
+}
 
 std::vector<Vector3> worldPositions(const ShapeRecord& shape) {
     const StreamRecord& stream = shape.position;
     std::vector<Vector3> out;
     if (!stream.present || stream.dimension < 3)
         return out;
-    const unsigned char* bytes = stream.data.bytes();
-    const std::size_t dimension = static_cast<std::size_t>(stream.dimension);
     const auto& m = shape.worldMatrix;
     out.resize(stream.data.count);
     for (std::size_t v = 0; v < out.size(); ++v) {
         double p[3];
-        if (stream.type == MGeometry::kFloat) {
-            float f[3];
-            std::memcpy(f, bytes + v * dimension * sizeof(float), sizeof(f));
-            p[0] = f[0], p[1] = f[1], p[2] = f[2];
-        } else {
-            for (std::size_t k = 0; k < 3; ++k)
-                p[k] = valueAt(bytes, stream.type, v * dimension + k);
-        }
+        firstThreeOf(stream, v, p);
         out[v] = {p[0] * m[0][0] + p[1] * m[1][0] + p[2] * m[2][0] + m[3][0],
                   p[0] * m[0][1] + p[1] * m[1][1] + p[2] * m[2][1] + m[3][1],
                   p[0] * m[0][2] + p[1] * m[1][2] + p[2] * m[2][2] + m[3][2]};
@@ -48,24 +55,17 @@ std::vector<RenderColour> vertexColours(const ShapeRecord& shape, std::size_t po
     std::vector<RenderColour> out;
     if (!stream.present || stream.dimension < 3)
         return out;
-    const unsigned char* bytes = stream.data.bytes();
-    const std::size_t dimension = static_cast<std::size_t>(stream.dimension);
     const std::size_t given = std::min<std::size_t>(stream.data.count, positions);
     out.resize(positions, kGrey);
     for (std::size_t v = 0; v < given; ++v) {
-        if (stream.type == MGeometry::kFloat) {
-            float f[3];
-            std::memcpy(f, bytes + v * dimension * sizeof(float), sizeof(f));
-            out[v] = {f[0], f[1], f[2]};
-        } else {
-            out[v] = {static_cast<float>(valueAt(bytes, stream.type, v * dimension)),
-                      static_cast<float>(valueAt(bytes, stream.type, v * dimension + 1)),
-                      static_cast<float>(valueAt(bytes, stream.type, v * dimension + 2))};
-        }
+        double c[3];
+        firstThreeOf(stream, v, c);
+        out[v] = {static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2])};
     }
     return out;
 }
 
+// The item shader's solid colour, when it has one; colour is left as it is otherwise.
 bool solidColour(const RenderItemRecord& item, RenderColour& colour) {
     const ShaderParameter* parameter = item.hasShader ? item.shader.find("solidColor") : nullptr;
     if (parameter == nullptr || parameter->values.size() < 3)
@@ -101,11 +101,12 @@ void addTriangles(const RenderItemRecord& item, std::vector<std::uint32_t> trian
     mesh.positions = positions;
     mesh.triangles = std::move(triangles);
     mesh.triangles.resize(mesh.triangles.size() / 3 * 3);
-    // Without a colour stream: the shader's solid colour, else the grey of plain meshes.
+    // Without a colour stream: the shader's solid colour, else the grey of plain meshes the
+    // mesh starts with.
     if (!colours.empty())
         mesh.vertexColours = colours;
-    else if (!solidColour(item, mesh.flatColour))
-        mesh.flatColour = kGrey;
+    else
+        solidColour(item, mesh.flatColour);
     frame.meshes.push_back(std::move(mesh));
 }
 

@@ -83,7 +83,6 @@ void SkinOutputBuffers::patch(Buffer& buffer, const SkinWeightStorage& weights) 
     weights.changes().since(buffer.serial, rows);
     deformVertices(weights, inputs, rows.data, rows.size, buffer.geometry->patchablePoints());
     buffer.geometry->pointsPatched(rows.data, rows.size);
-    lastVertices = rows.size;
 }
 
 void SkinOutputBuffers::forgetOldChanges(SkinWeightStorage& weights) const {
@@ -109,7 +108,6 @@ std::shared_ptr<MeshGeometry> SkinOutputBuffers::deform(SkinDeformInputs next,
     if (newest != nullptr && newest->serial == now) {
         result = newest;
         last = SkinEvaluation::kUnchanged;
-        lastVertices = 0;
     } else if (Buffer* free = freeBufferOfCurrentInputs(weights, limit)) {
         patch(*free, weights);
         result = free;
@@ -129,7 +127,6 @@ std::shared_ptr<MeshGeometry> SkinOutputBuffers::deform(SkinDeformInputs next,
         } else {
             deformAllVertices(weights, inputs, result->geometry->mutablePoints());
             last = SkinEvaluation::kFull;
-            lastVertices = inputs.geometry->vertexCount();
         }
     }
     result->serial = now;

@@ -37,8 +37,6 @@ public:
     std::shared_ptr<MeshGeometry> deform(SkinDeformInputs inputs, SkinWeightStorage& weights);
 
     SkinEvaluation lastEvaluation() const { return last; }
-    // Vertices deformed by the last evaluation (repeats counted).
-    std::size_t lastVertexCount() const { return lastVertices; }
 
     static constexpr std::size_t kMaxBuffers = 3;
 
@@ -66,7 +64,6 @@ private:
     std::uint64_t handOuts = 0;
     std::vector<Buffer> buffers;
     SkinEvaluation last = SkinEvaluation::kNone;
-    std::size_t lastVertices = 0;
 };
 
 } // namespace host_detail
