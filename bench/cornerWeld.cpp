@@ -26,23 +26,14 @@ constexpr int kInfluences = 4;
 
 struct CornerData {
     std::vector<float> positions;
-    std::vector<std::uint32_t> offsets{0};
-    std::vector<std::uint32_t> influences;
-    std::vector<float> weights;
+    CornerWeights weights{{0}, {}, {}};
 
-    CornerSet set() const {
-        CornerSet out;
-        out.positions = positions.data();
-        out.count = positions.size() / 3;
-        out.weightOffsets = offsets.data();
-        out.influences = influences.data();
-        out.weights = weights.data();
-        return out;
-    }
+    CornerSet set() const { return cornerSetOf(positions, &weights); }
 
     std::size_t bytes() const {
-        return positions.size() * sizeof(float) + offsets.size() * sizeof(std::uint32_t) +
-               influences.size() * sizeof(std::uint32_t) + weights.size() * sizeof(float);
+        return positions.size() * sizeof(float) + weights.offsets.size() * sizeof(std::uint32_t) +
+               weights.influences.size() * sizeof(std::uint32_t) +
+               weights.weights.size() * sizeof(float);
     }
 };
 
@@ -55,10 +46,10 @@ void addCorner(CornerData& data, int i, int j) {
     const float weights[kInfluences] = {0.4f * (1 - t), 0.4f * t, 0.1f + 0.1f * t,
                                         static_cast<float>(j % 7) / 70.0f};
     for (int k = 0; k < kInfluences; ++k) {
-        data.influences.push_back(static_cast<std::uint32_t>(first + k));
-        data.weights.push_back(weights[k] + 1e-3f);
+        data.weights.influences.push_back(static_cast<std::uint32_t>(first + k));
+        data.weights.weights.push_back(weights[k] + 1e-3f);
     }
-    data.offsets.push_back(static_cast<std::uint32_t>(data.influences.size()));
+    data.weights.offsets.push_back(static_cast<std::uint32_t>(data.weights.influences.size()));
 }
 
 const CornerData& grid() {
@@ -94,9 +85,9 @@ double memcpySeconds(const CornerData& data) {
             to += size;
         };
         put(data.positions);
-        put(data.offsets);
-        put(data.influences);
-        put(data.weights);
+        put(data.weights.offsets);
+        put(data.weights.influences);
+        put(data.weights.weights);
         benchmark::DoNotOptimize(copy.data());
         benchmark::ClobberMemory();
         best.add(bench::threadSeconds() - start);

@@ -38,8 +38,7 @@ Key keyOf(const CornerSet& set, std::size_t c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::vector<float> positions;
-    std::vector<std::uint32_t> offsets{0}, influences;
-    std::vector<float> weights;
+    CornerWeights weights{{0}, {}, {}};
     std::size_t at = 0;
     while (at + 2 <= size && positions.size() < 3 * 4096) {
         const std::uint8_t a = data[at++], b = data[at++];
@@ -49,17 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         for (unsigned int e = 0; e < entries && at < size; ++e) {
             const std::uint8_t w = data[at++];
             influence += 1 + (w & 3); // ascending
-            influences.push_back(influence);
-            weights.push_back(kValues[2 + ((w >> 2) % 6)]); // never zero
+            weights.influences.push_back(influence);
+            weights.weights.push_back(kValues[2 + ((w >> 2) % 6)]); // never zero
         }
-        offsets.push_back(static_cast<std::uint32_t>(influences.size()));
+        weights.offsets.push_back(static_cast<std::uint32_t>(weights.influences.size()));
     }
-    CornerSet set;
-    set.positions = positions.data();
-    set.count = positions.size() / 3;
-    set.weightOffsets = offsets.data();
-    set.influences = influences.data();
-    set.weights = weights.data();
+    const CornerSet set = cornerSetOf(positions, &weights);
     const CornerWeld weld = weldCorners(set);
 
     check(weld.vertexOfCorner.size() == set.count);

@@ -198,10 +198,7 @@ TEST_F(GltfExport, MaxInfluencesKeepsTheHeaviestAndRenormalizes) {
 
 TEST_F(GltfExport, SelectedExportsOnlyTheSelectedMeshes) {
     tinygltf::Model model = gridModel({3, 3, 2, 2});
-    tinygltf::Node second = model.nodes[0];
-    second.name = "other";
-    model.nodes.push_back(second);
-    model.scenes[0].nodes.push_back(int(model.nodes.size() - 1));
+    addGridNodeCopy(model, "other");
     ASSERT_TRUE(saveModel(model, file("two.gltf"), false));
     ASSERT_TRUE(run("file -import \"" + file("two.gltf") + "\""));
     struct Case {

@@ -146,10 +146,7 @@ TEST_F(GltfImport, WeightsThatDoNotSumToOneAreKeptAndCounted) {
 
 TEST_F(GltfImport, MeshesSharingASkinShareItsJoints) {
     tinygltf::Model model = gridModel({3, 3, 2, 2});
-    tinygltf::Node second = model.nodes[0];
-    second.name = "grid";
-    model.nodes.push_back(second);
-    model.scenes[0].nodes.push_back(int(model.nodes.size() - 1));
+    addGridNodeCopy(model, "grid");
     ASSERT_TRUE(saveModel(model, file("two.glb"), true));
     ASSERT_TRUE(import(file("two.glb")));
     EXPECT_TRUE(shown("// Result: grid bone0 grid1 //")) << ::testing::PrintToString(lines());

@@ -2,6 +2,7 @@
 // weld, joints, bind matrices (each skinned mesh at bind is exactly its file positions), and
 // positions, UVs and weights corner by corner against the library's own values.
 
+#include "interchange/Matrix16Conversion.h"
 #include "interchange/readAssimpAsset.h"
 
 #include <assimp/Importer.hpp>
@@ -45,11 +46,11 @@ const ModelCase kModelCases[] = {
     {"SMD/WusonSMD.smd", {{2117, 3732}}, 1, {1}, false},
 };
 
-MMatrix toMatrix(const Matrix16& m) {
-    MMatrix out;
-    for (unsigned int i = 0; i < 16; ++i)
-        out(i / 4, i % 4) = m[i];
-    return out;
+// The library's own reading of a file, with the reader's settings, to compare against.
+const aiScene* readAsLibrary(Assimp::Importer& importer, const std::string& path) {
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
+    importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+    return importer.ReadFile(path, 0);
 }
 
 // The library's weights of each vertex of a mesh, by bone name, added up as the reader does.
@@ -178,9 +179,7 @@ TEST(InterchangeAssimpModels, ReadAsTheFileHoldsThem) {
         ASSERT_EQ(readAssimpAsset(path, asset, error), MS::kSuccess) << error;
 
         Assimp::Importer importer;
-        importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
-        importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
-        const aiScene* scene = importer.ReadFile(path, 0);
+        const aiScene* scene = readAsLibrary(importer, path);
         ASSERT_TRUE(scene);
 
         ASSERT_EQ(asset.meshes.size(), c.meshes.size());
@@ -264,8 +263,7 @@ TEST(InterchangeAssimpModels, MeshesWithoutSkins) {
         std::string error;
         ASSERT_EQ(readAssimpAsset(path, asset, error), MS::kSuccess) << error;
         Assimp::Importer importer;
-        importer.SetPropertyBool(AI_CONFIG_IMPORT_NO_SKELETON_MESHES, true);
-        const aiScene* scene = importer.ReadFile(path, 0);
+        const aiScene* scene = readAsLibrary(importer, path);
         ASSERT_TRUE(scene);
         ASSERT_EQ(asset.meshes.size(), c.meshes);
         EXPECT_TRUE(asset.skins.empty());

@@ -17,29 +17,19 @@ namespace {
 // Corners given as positions and weight lists (influence, weight), ascending influences.
 struct Corners {
     std::vector<float> positions;
-    std::vector<std::uint32_t> offsets{0};
-    std::vector<std::uint32_t> influences;
-    std::vector<float> weights;
+    CornerWeights weights{{0}, {}, {}};
 
     void add(float x, float y, float z, std::vector<std::pair<std::uint32_t, float>> entries = {}) {
         positions.insert(positions.end(), {x, y, z});
         for (const auto& [influence, weight] : entries) {
-            influences.push_back(influence);
-            weights.push_back(weight);
+            weights.influences.push_back(influence);
+            weights.weights.push_back(weight);
         }
-        offsets.push_back(static_cast<std::uint32_t>(influences.size()));
+        weights.offsets.push_back(static_cast<std::uint32_t>(weights.influences.size()));
     }
 
     CornerSet set(bool withWeights = true) const {
-        CornerSet out;
-        out.positions = positions.data();
-        out.count = positions.size() / 3;
-        if (withWeights) {
-            out.weightOffsets = offsets.data();
-            out.influences = influences.data();
-            out.weights = weights.data();
-        }
-        return out;
+        return cornerSetOf(positions, withWeights ? &weights : nullptr);
     }
 };
 

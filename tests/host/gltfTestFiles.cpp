@@ -167,6 +167,13 @@ tinygltf::Model gridModel(const GridLayout& layout, GridValues* values) {
     return model;
 }
 
+void addGridNodeCopy(tinygltf::Model& model, const std::string& name) {
+    tinygltf::Node copy = model.nodes[0];
+    copy.name = name;
+    model.nodes.push_back(copy);
+    model.scenes[0].nodes.push_back(int(model.nodes.size() - 1));
+}
+
 bool saveModel(const tinygltf::Model& model, const std::string& path, bool binary) {
     tinygltf::Model copy = model;
     if (!binary) {

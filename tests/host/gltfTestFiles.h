@@ -36,6 +36,9 @@ struct GridValues {
 
 tinygltf::Model gridModel(const GridLayout& layout, GridValues* values = nullptr);
 
+// Adds a top-level node named `name` with the grid node's mesh and skin (one skin, two meshes).
+void addGridNodeCopy(tinygltf::Model& model, const std::string& name);
+
 // Writes with tinygltf (.glb when binary, else .gltf with the buffer beside it as NAME.bin).
 bool saveModel(const tinygltf::Model& model, const std::string& path, bool binary);
 

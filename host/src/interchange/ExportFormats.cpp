@@ -2,8 +2,6 @@
 
 #include "FormatNames.h"
 
-#include <algorithm>
-
 namespace host_interchange {
 
 namespace {
@@ -13,11 +11,6 @@ std::vector<ExportFormat>& table() {
     return formats;
 }
 
-bool hasExtension(const ExportFormat& format, const std::string& extension) {
-    return std::find(format.extensions.begin(), format.extensions.end(), extension) !=
-           format.extensions.end();
-}
-
 } // namespace
 
 ExportFormats::Installer::Installer(ExportFormat format) {
@@ -25,21 +18,7 @@ ExportFormats::Installer::Installer(ExportFormat format) {
 }
 
 const ExportFormat* ExportFormats::find(const std::string& type, const std::string& path) {
-    if (!type.empty()) {
-        const std::string wanted = lowered(type);
-        const std::string asExtension = wanted.front() == '.' ? wanted : "." + wanted;
-        for (const ExportFormat& format : table()) {
-            if (lowered(format.type) == wanted || hasExtension(format, asExtension))
-                return &format;
-        }
-        return nullptr;
-    }
-    const std::string extension = extensionOf(path);
-    for (const ExportFormat& format : table()) {
-        if (!extension.empty() && hasExtension(format, extension))
-            return &format;
-    }
-    return nullptr;
+    return findFormat(table(), type, path);
 }
 
 } // namespace host_interchange

@@ -19,4 +19,12 @@ std::string extensionOf(const std::string& path) {
     return lowered(path.substr(dot));
 }
 
+bool holdsExtension(const std::vector<std::string>& extensions, const std::string& extension) {
+    for (const std::string& own : extensions) {
+        if (lowered(own) == extension)
+            return true;
+    }
+    return false;
+}
+
 } // namespace host_interchange

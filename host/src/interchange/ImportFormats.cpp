@@ -11,14 +11,6 @@ std::vector<ImportFormat>& table() {
     return formats;
 }
 
-bool hasExtension(const ImportFormat& format, const std::string& extension) {
-    for (const std::string& own : format.extensions) {
-        if (lowered(own) == extension)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 ImportFormats::Installer::Installer(ImportFormat format) {
@@ -26,23 +18,7 @@ ImportFormats::Installer::Installer(ImportFormat format) {
 }
 
 const ImportFormat* ImportFormats::find(const std::string& type, const std::string& path) {
-    if (!type.empty()) {
-        const std::string wanted = lowered(type);
-        const std::string asExtension = wanted.front() == '.' ? wanted : "." + wanted;
-        for (const ImportFormat& format : table()) {
-            if (lowered(format.type) == wanted || hasExtension(format, asExtension))
-                return &format;
-        }
-        return nullptr;
-    }
-    const std::string extension = extensionOf(path);
-    if (extension.empty())
-        return nullptr;
-    for (const ImportFormat& format : table()) {
-        if (hasExtension(format, extension))
-            return &format;
-    }
-    return nullptr;
+    return findFormat(table(), type, path);
 }
 
 const std::vector<ImportFormat>& ImportFormats::all() {

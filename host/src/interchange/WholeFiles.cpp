@@ -1,5 +1,7 @@
 #include "WholeFiles.h"
 
+#include "writeAll.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,21 +12,6 @@
 namespace host_interchange {
 
 namespace {
-
-bool writeAll(int descriptor, const FilePart& part) {
-    const char* at = static_cast<const char*>(part.data);
-    std::size_t left = part.size;
-    while (left > 0) {
-        const ssize_t written = ::write(descriptor, at, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        at += written;
-        left -= std::size_t(written);
-    }
-    return true;
-}
 
 // A new temporary file beside path, written whole; its name in temporary.
 bool writeTemporary(const WholeFile& file, std::string& temporary, std::string& error) {
@@ -39,7 +26,7 @@ bool writeTemporary(const WholeFile& file, std::string& temporary, std::string& 
     temporary = name.data();
     bool written = true;
     for (const FilePart& part : file.parts)
-        written = written && writeAll(descriptor, part);
+        written = written && writeAll(descriptor, part.data, part.size);
     const int savedErrno = errno;
     // mkstemp makes the file readable by its owner only; an exported file is for sharing.
     ::fchmod(descriptor, 0644);

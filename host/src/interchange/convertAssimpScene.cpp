@@ -369,15 +369,7 @@ private:
             positions[3 * v + 1] = mesh.mVertices[v].y;
             positions[3 * v + 2] = mesh.mVertices[v].z;
         }
-        CornerSet set;
-        set.positions = positions.data();
-        set.count = mesh.mNumVertices;
-        if (weights) {
-            set.weightOffsets = weights->offsets.data();
-            set.influences = weights->influences.data();
-            set.weights = weights->weights.data();
-        }
-        return weldCorners(set);
+        return weldCorners(cornerSetOf(positions, weights));
     }
 
     ImportedSkin skinOf(const MeshPlan& plan, int meshIndex, const CornerWeights& weights,

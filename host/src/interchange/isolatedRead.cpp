@@ -1,5 +1,7 @@
 #include "isolatedRead.h"
 
+#include "writeAll.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -26,19 +28,6 @@ std::size_t residentBytes(pid_t pid) {
     const int read = std::fscanf(file, "%llu %llu", &size, &resident);
     std::fclose(file);
     return read == 2 ? static_cast<std::size_t>(resident) * sysconf(_SC_PAGESIZE) : 0;
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // In the child: the work, then one tag byte ('b' bytes, 'e' error) and the text.

@@ -159,6 +159,18 @@ private:
 
 } // namespace
 
+CornerSet cornerSetOf(const std::vector<float>& positions, const CornerWeights* weights) {
+    CornerSet set;
+    set.positions = positions.data();
+    set.count = positions.size() / 3;
+    if (weights) {
+        set.weightOffsets = weights->offsets.data();
+        set.influences = weights->influences.data();
+        set.weights = weights->weights.data();
+    }
+    return set;
+}
+
 CornerWeld weldCorners(const CornerSet& corners) {
     CornerWeld weld;
     weld.vertexOfCorner.reserve(corners.count);

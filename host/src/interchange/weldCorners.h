@@ -10,6 +10,8 @@
 // answers most corners from the cache: expected time linear in the corners. The benchmark
 // bench_cornerWeld measures it against memcpy of the corner data.
 
+#include "CornerWeights.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -26,6 +28,9 @@ struct CornerSet {
     const std::uint32_t* influences = nullptr;
     const float* weights = nullptr;
 };
+
+// The corners of flat x, y, z positions, with their weights (one row per corner) when given.
+CornerSet cornerSetOf(const std::vector<float>& positions, const CornerWeights* weights);
 
 struct CornerWeld {
     std::vector<std::uint32_t> vertexOfCorner; // one per corner
