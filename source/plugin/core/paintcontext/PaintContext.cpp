@@ -215,10 +215,10 @@ void PaintContext::releaseCurrentMesh() {
     finishStroke();
     setShapeVisible(meshShapePath, true);
     deleteDisplayNode();
-    if (manager != nullptr)
+    if (manager != nullptr) {
         manager->getDisplay().setRefreshFunction(LayersDisplay::RefreshFunction());
-    if (manager != nullptr)
         influencePicker.managerChanged(nullptr);
+    }
     manager = nullptr;
     displayNodeVisible = false;
     meshShapePath = MDagPath();
