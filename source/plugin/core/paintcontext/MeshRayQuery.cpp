@@ -369,12 +369,18 @@ void MeshRayQuery::refit(float originReach) {
     impl->refitScene();
 }
 
-bool MeshRayQuery::verticesMoved(const std::uint32_t* vertices, std::size_t count) {
+bool MeshRayQuery::followsMoves() {
     // Without a hierarchy every answer is the linear scan's: nothing to follow.
     if (impl == nullptr || impl->scene == nullptr || impl->stale)
-        return !isStale();
+        return false;
     if (impl->firstTriangle.empty())
         impl->makeVertexTriangles();
+    return true;
+}
+
+bool MeshRayQuery::verticesMoved(const std::uint32_t* vertices, std::size_t count) {
+    if (!followsMoves())
+        return !isStale();
     for (std::size_t i = 0; i < count; ++i) {
         VRDL2_ASSERT(vertices[i] < impl->mesh.vertexCount);
         if (!impl->follow(vertices[i]))
@@ -384,11 +390,8 @@ bool MeshRayQuery::verticesMoved(const std::uint32_t* vertices, std::size_t coun
 }
 
 bool MeshRayQuery::allVerticesMoved() {
-    // Without a hierarchy every answer is the linear scan's: nothing to follow.
-    if (impl == nullptr || impl->scene == nullptr || impl->stale)
+    if (!followsMoves())
         return !isStale();
-    if (impl->firstTriangle.empty())
-        impl->makeVertexTriangles();
     const auto count = static_cast<std::uint32_t>(impl->mesh.vertexCount);
     for (std::uint32_t v = 0; v < count; ++v) {
         if (!impl->follow(v))
