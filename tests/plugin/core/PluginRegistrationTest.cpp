@@ -83,8 +83,6 @@ bool nodeTypeExists() {
     return status == MS::kSuccess;
 }
 
-// The host answers an unknown command with kNotFound; the layers command itself fails its
-// query here only because nothing is selected.
 bool shapeTypeExists() {
     MStatus status;
     MFnDagNode().create(MeshDisplayNode::NODENAME, MObject::kNullObj, &status);
@@ -93,6 +91,8 @@ bool shapeTypeExists() {
     return status == MS::kSuccess;
 }
 
+// The host answers an unknown command with kNotFound; the layers command itself fails its
+// query here only because nothing is selected.
 bool layersCommandExists() {
     return MGlobal::executeCommand("vrdl2Layers -q -listLayers") != MS::kNotFound;
 }

@@ -14,10 +14,6 @@ namespace {
 const MColor ANCHOR_COLOR(1.0F, 0.0F, 0.0F, 1.0F);
 constexpr double ANCHOR_RADIUS = 3.0;
 
-MPoint windowPoint(EventPosition position) {
-    return MPoint(position.x, position.y, 0.0);
-}
-
 } // namespace
 
 double BrushSizeContext::screenRadius(EventPosition anchor, EventPosition mouse) {
@@ -42,10 +38,10 @@ void BrushSizeContext::updateScreen(PaintModeSettings& settings, const MouseInfo
                                     const MHWRender::MFrameContext&) {
     drawManager.beginDrawable(MHWRender::MUIDrawManager::kAutomatic);
     drawManager.setColor(ANCHOR_COLOR);
-    drawManager.circle2d(windowPoint(press.position), ANCHOR_RADIUS, true);
+    drawManager.circle2d(press.position.asPoint(), ANCHOR_RADIUS, true);
     if (settings.brushProjectionMode == BRUSH_PROJECTION_SCREEN) {
         const double radius = screenRadius(press.position, current.position);
-        drawManager.circle2d(windowPoint(press.position), radius, false);
+        drawManager.circle2d(press.position.asPoint(), radius, false);
         settings.brushRadiusScreen = radius;
     } else {
         // Off the mesh there is no depth to measure the radius at.

@@ -56,7 +56,7 @@ void DrawInfluences::drawScreen(const MouseInfo& mouse,
                                 std::int32_t chosen, double pickRadius,
                                 MHWRender::MUIDrawManager& drawManager,
                                 const MHWRender::MFrameContext& frameContext) {
-    const MPoint mousePoint(mouse.position.x, mouse.position.y, 0.0);
+    const MPoint mousePoint = mouse.position.asPoint();
 
     drawManager.beginDrawable(MHWRender::MUIDrawManager::kAutomatic);
     drawManager.setDepthPriority(MHWRender::MRenderItem::sDormantWireDepthPriority);

@@ -107,6 +107,28 @@ struct HitSearch {
     float bestV = 0.0F;
 };
 
+// Tests one triangle as the linear scan does and keeps it when it comes before the best hit so
+// far in (t, index) order and the filter lets it through; tells whether it was kept.
+bool offerTriangle(HitSearch& search, std::size_t index) {
+    const TriangleMesh& mesh = *search.mesh;
+    float u = 0.0F;
+    float v = 0.0F;
+    float t = 0.0F;
+    if (!VectorMath::rayIntersectsTriangle(search.ray, mesh.corner(index, 0), mesh.corner(index, 1),
+                                           mesh.corner(index, 2), u, v, t))
+        return false;
+    const auto candidate = static_cast<std::int64_t>(index);
+    if (search.best >= 0 && !(t < search.bestT || (t == search.bestT && candidate < search.best)))
+        return false;
+    if (*search.filter && !(*search.filter)(index))
+        return false;
+    search.best = candidate;
+    search.bestT = t;
+    search.bestU = u;
+    search.bestV = v;
+    return true;
+}
+
 void triangleBounds(const RTCBoundsFunctionArguments* args) {
     const auto* mesh = static_cast<const TriangleMesh*>(args->geometryUserPtr);
     const vector a = mesh->boxCorner(args->primID, 0);
@@ -136,24 +158,10 @@ void intersectTriangle(const RTCIntersectFunctionNArguments* args) {
     // Tested by the overflow's pass; its box may not hold it any more.
     if (mesh.overflowing[index] != 0)
         return;
-    float u = 0.0F;
-    float v = 0.0F;
-    float t = 0.0F;
-    if (!VectorMath::rayIntersectsTriangle(search->ray, mesh.corner(index, 0),
-                                           mesh.corner(index, 1), mesh.corner(index, 2), u, v, t))
+    if (!offerTriangle(*search, index))
         return;
-    const auto candidate = static_cast<std::int64_t>(index);
-    if (search->best >= 0 &&
-        !(t < search->bestT || (t == search->bestT && candidate < search->best)))
-        return;
-    if (*search->filter && !(*search->filter)(index))
-        return;
-    search->best = candidate;
-    search->bestT = t;
-    search->bestU = u;
-    search->bestV = v;
     RTCRayN* ray = RTCRayHitN_RayN(args->rayhit, args->N);
-    RTCRayN_tfar(ray, args->N, 0) = t + t * kFarMargin;
+    RTCRayN_tfar(ray, args->N, 0) = search->bestT + search->bestT * kFarMargin;
 }
 
 // Never asked: the query only looks for the closest hit.
@@ -270,25 +278,8 @@ bool MeshRayQuery::Impl::follow(std::uint32_t vertex) {
 }
 
 void MeshRayQuery::Impl::scanOverflow(HitSearch& search) const {
-    for (const std::uint32_t index : overflow) {
-        float u = 0.0F;
-        float v = 0.0F;
-        float t = 0.0F;
-        if (!VectorMath::rayIntersectsTriangle(search.ray, mesh.corner(index, 0),
-                                               mesh.corner(index, 1), mesh.corner(index, 2), u, v,
-                                               t))
-            continue;
-        const auto candidate = static_cast<std::int64_t>(index);
-        if (search.best >= 0 &&
-            !(t < search.bestT || (t == search.bestT && candidate < search.best)))
-            continue;
-        if (*search.filter && !(*search.filter)(index))
-            continue;
-        search.best = candidate;
-        search.bestT = t;
-        search.bestU = u;
-        search.bestV = v;
-    }
+    for (const std::uint32_t index : overflow)
+        offerTriangle(search, index);
 }
 
 bool MeshRayQuery::Impl::buildScene() {
@@ -378,12 +369,18 @@ void MeshRayQuery::refit(float originReach) {
     impl->refitScene();
 }
 
-bool MeshRayQuery::verticesMoved(const std::uint32_t* vertices, std::size_t count) {
+bool MeshRayQuery::followsMoves() {
     // Without a hierarchy every answer is the linear scan's: nothing to follow.
     if (impl == nullptr || impl->scene == nullptr || impl->stale)
-        return !isStale();
+        return false;
     if (impl->firstTriangle.empty())
         impl->makeVertexTriangles();
+    return true;
+}
+
+bool MeshRayQuery::verticesMoved(const std::uint32_t* vertices, std::size_t count) {
+    if (!followsMoves())
+        return !isStale();
     for (std::size_t i = 0; i < count; ++i) {
         VRDL2_ASSERT(vertices[i] < impl->mesh.vertexCount);
         if (!impl->follow(vertices[i]))
@@ -393,11 +390,8 @@ bool MeshRayQuery::verticesMoved(const std::uint32_t* vertices, std::size_t coun
 }
 
 bool MeshRayQuery::allVerticesMoved() {
-    // Without a hierarchy every answer is the linear scan's: nothing to follow.
-    if (impl == nullptr || impl->scene == nullptr || impl->stale)
+    if (!followsMoves())
         return !isStale();
-    if (impl->firstTriangle.empty())
-        impl->makeVertexTriangles();
     const auto count = static_cast<std::uint32_t>(impl->mesh.vertexCount);
     for (std::uint32_t v = 0; v < count; ++v) {
         if (!impl->follow(v))

@@ -68,6 +68,10 @@ public:
                                      const VectorMath::TriangleFilter& filter) const;
 
 private:
+    // Whether moves are followed (a hierarchy that is not stale), with the triangles around
+    // each vertex made at the first move.
+    bool followsMoves();
+
     struct Impl;
     std::unique_ptr<Impl> impl;
 };

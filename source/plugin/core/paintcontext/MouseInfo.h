@@ -7,6 +7,8 @@
 #include "core/paintcontext/PaintModeSettings.h"
 #include "core/paintcontext/VectorMath.h"
 
+#include <maya/MPoint.h>
+
 #include <cstdint>
 
 class SelectionWeight;
@@ -15,6 +17,9 @@ class SelectionWeight;
 struct EventPosition {
     std::int16_t x = 0;
     std::int16_t y = 0;
+
+    // The position as the draw manager's 2D calls take it.
+    MPoint asPoint() const { return MPoint(x, y, 0.0); }
 };
 
 struct MouseInfo {

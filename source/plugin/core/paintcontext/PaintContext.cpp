@@ -60,10 +60,6 @@ void setShapeVisible(const MDagPath& shape, bool visible) {
         plug.setBool(visible);
 }
 
-MPoint windowPoint(EventPosition position) {
-    return MPoint(position.x, position.y, 0.0);
-}
-
 // The single selected item: its node and, for a DAG node, its path.
 bool singleSelectedItem(MObject& node, MDagPath& path) {
     MSelectionList selection;
@@ -219,10 +215,10 @@ void PaintContext::releaseCurrentMesh() {
     finishStroke();
     setShapeVisible(meshShapePath, true);
     deleteDisplayNode();
-    if (manager != nullptr)
+    if (manager != nullptr) {
         manager->getDisplay().setRefreshFunction(LayersDisplay::RefreshFunction());
-    if (manager != nullptr)
         influencePicker.managerChanged(nullptr);
+    }
     manager = nullptr;
     displayNodeVisible = false;
     meshShapePath = MDagPath();
@@ -486,7 +482,7 @@ void PaintContext::drawSurfaceBrush(MHWRender::MUIDrawManager& drawManager) cons
     drawManager.setDepthPriority(MHWRender::MRenderItem::sDormantWireDepthPriority);
     drawManager.setColor(BRUSH_COLOR);
     drawManager.circle(centre, normal, strokeSettings.brushRadius, false);
-    drawManager.circle2d(windowPoint(currentMouseInfo.position), MOUSE_DOT_RADIUS, true);
+    drawManager.circle2d(currentMouseInfo.position.asPoint(), MOUSE_DOT_RADIUS, true);
     const double inner = calcIntermediateBrushRadius(strokeSettings.brushShape);
     if (inner > 0.0) {
         drawManager.setColor(GUIDE_COLOR);
@@ -497,7 +493,7 @@ void PaintContext::drawSurfaceBrush(MHWRender::MUIDrawManager& drawManager) cons
 }
 
 void PaintContext::drawScreenBrush(MHWRender::MUIDrawManager& drawManager) const {
-    const MPoint centre = windowPoint(currentMouseInfo.position);
+    const MPoint centre = currentMouseInfo.position.asPoint();
     drawManager.beginDrawable(MHWRender::MUIDrawManager::kAutomatic);
     drawManager.setDepthPriority(SCREEN_BRUSH_DEPTH_PRIORITY);
     drawManager.setColor(BRUSH_COLOR);

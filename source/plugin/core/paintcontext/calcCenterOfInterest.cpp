@@ -9,7 +9,7 @@
 
 namespace {
 
-// Values at or below this count as not painted.
+// Values below this count as not painted.
 constexpr float MIN_CENTRE_VALUE = 0.001F;
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include "plugin/core/fakePaintTool.h"
 #include "plugin/core/layerTestUtils.h"
-#include "plugin/core/pluginFixture.h"
+#include "plugin/core/paintcontext/meshDisplayTest.h"
 
 #include "drawing/GeometryState.h"
 
@@ -29,17 +29,8 @@ namespace {
 using Indices = std::vector<std::uint32_t>;
 using Rows = std::vector<std::vector<double>>;
 
-void run(const std::string& command) {
-    ASSERT_EQ(MGlobal::executeCommand(command.c_str()), MS::kSuccess) << command;
-}
-
-MObject nodeNamed(const char* name) {
-    MSelectionList list;
-    list.add(name);
-    MObject node;
-    list.getDependNode(0, node);
-    return node;
-}
+using layers_test::nodeNamed;
+using layers_test::run;
 
 // The triangles and edges of a mesh shape, in the host's order.
 MeshTopology topologyOf(const char* shape) {
@@ -99,16 +90,12 @@ Rows rowsOf(const rapidjson::Value& stream) {
 // A 1 x 1 plane of four vertices shown by the display shape, painted by a fake paint tool with a
 // manager of one layer: even vertices weighted fully on influence 0, odd ones on influence 1, which
 // is the painted one.
-class MeshDisplayDrawOverrideTest : public layers_test::PluginLoadedTest {
+class MeshDisplayDrawOverrideTest : public layers_test::MeshDisplayTest {
 protected:
     void SetUp() override {
-        PluginLoadedTest::SetUp();
-        MeshCache::current().clear();
-        run("file -new -force");
+        MeshDisplayTest::SetUp();
         run("viewCamera -size 400 600");
         run("polyPlane -w 2 -h 2 -sx 1 -sy 1 -n plane");
-        run("createNode transform -n display");
-        run("createNode vrdl2MeshDisplay -p display -n displayShape");
         run("connectAttr planeShape.outMesh displayShape.referenceMesh");
 
         manager.setMeshVertCount(VERTS);
@@ -120,12 +107,6 @@ protected:
         manager.getDisplay().resize(VERTS);
         tool.manager = &manager;
     }
-    void TearDown() override {
-        run("file -new -force");
-        MeshCache::current().clear();
-        PluginLoadedTest::TearDown();
-    }
-
     // Redraws and reads the redraw's description.
     const rapidjson::Value& redraw() {
         run("refresh");

@@ -2,7 +2,7 @@
 #include "core/paintcontext/MeshCache.h"
 #include "core/paintcontext/MeshDisplayNodeUI.h"
 
-#include "plugin/core/pluginFixture.h"
+#include "plugin/core/paintcontext/meshDisplayTest.h"
 
 #include "drawing/GeometryDrawDirty.h"
 
@@ -11,7 +11,6 @@
 #include <maya/MFnAttribute.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMesh.h>
-#include <maya/MGlobal.h>
 #include <maya/MPlug.h>
 #include <maya/MSelectionList.h>
 
@@ -22,33 +21,18 @@
 
 namespace {
 
-void run(const std::string& command) {
-    ASSERT_EQ(MGlobal::executeCommand(command.c_str()), MS::kSuccess) << command;
-}
+using layers_test::nodeNamed;
+using layers_test::run;
 
-MObject nodeNamed(const char* name) {
-    MSelectionList list;
-    list.add(name);
-    MObject node;
-    list.getDependNode(0, node);
-    return node;
-}
-
-class MeshDisplayNodeTest : public layers_test::PluginLoadedTest {
+class MeshDisplayNodeTest : public layers_test::MeshDisplayTest {
 protected:
     void SetUp() override {
-        PluginLoadedTest::SetUp();
-        MeshCache::current().clear();
-        run("file -new -force");
-        run("createNode transform -n display");
-        run("createNode vrdl2MeshDisplay -p display -n displayShape");
+        MeshDisplayTest::SetUp();
         node = nodeNamed("displayShape");
     }
     void TearDown() override {
         node = MObject();
-        run("file -new -force");
-        MeshCache::current().clear();
-        PluginLoadedTest::TearDown();
+        MeshDisplayTest::TearDown();
     }
 
     MeshDisplayNode& shape() {
