@@ -9,7 +9,12 @@
 #include <maya/MFnDependencyNode.h>
 #include <maya/MPlug.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace scene_test {
 namespace {
@@ -134,6 +139,27 @@ TEST_F(SceneFileTest, MissingFilesFailWithoutTouchingTheScene) {
     EXPECT_EQ(std::string(error.asChar()), path("nothing.ma") + ": cannot be read");
     EXPECT_FALSE(host_scenefile::saveScene(path("no/such/dir.ma"), SceneFormat::kText, error));
     EXPECT_EQ(describeScene(), before);
+}
+
+// A save goes through a temporary file: when it cannot be put in place, what stood there is
+// left as it was and no temporary stays behind; a save that succeeds leaves only its file.
+TEST_F(SceneFileTest, SavesAppearWholeOrNotAtAll) {
+    buildScene();
+    MString error;
+    ASSERT_TRUE(host_scenefile::saveScene(path("kept.ma"), SceneFormat::kText, error));
+    ASSERT_TRUE(host_scenefile::saveScene(path("kept.ma"), SceneFormat::kText, error));
+    const std::string saved = readFile(path("kept.ma"));
+    // A folder that is not empty cannot be replaced by a file.
+    std::filesystem::create_directories(path("taken.mb"));
+    std::ofstream(path("taken.mb/inside")) << "kept";
+    EXPECT_FALSE(host_scenefile::saveScene(path("taken.mb"), SceneFormat::kBinary, error));
+    EXPECT_EQ(readFile(path("taken.mb/inside")), "kept");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"kept.ma", "taken.mb"}));
+    EXPECT_EQ(readFile(path("kept.ma")), saved);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "../PrintableText.h"
 #include "../graph/Registry.h"
 #include "../graph/Scene.h"
+#include "../interchange/WholeFiles.h"
 
 #include <maya/MGlobal.h>
 
@@ -120,12 +121,11 @@ MStatus saveScene(const std::string& path, SceneFormat format, MString& error) {
         MGlobal::displayWarning(MString(warning.c_str()));
     const std::string content =
         format == SceneFormat::kText ? writeSceneText(document) : writeSceneBinary(document);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out)
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    if (out)
-        out.close();
-    if (!out) {
+    // Through a temporary file beside the target: a save that fails part way (a full disk, a
+    // crash) leaves the previous scene file as it was, and a reader never sees half a file.
+    std::string writeError;
+    if (!host_interchange::writeWholeFiles({{path, {{content.data(), content.size()}}}},
+                                           writeError)) {
         error = MString((path + ": cannot be written").c_str());
         return MStatus(MS::kFailure, error);
     }
