@@ -215,7 +215,8 @@ void WorkspaceServer::installRoutes() {
 
     http->Post("/api/run", [this](const httplib::Request& request, httplib::Response& response) {
         std::string answer;
-        const std::string script = request.body;
+        // call() waits for the job, so the job reads the body (up to kMaxRequestBody) in place.
+        const std::string& script = request.body;
         if (!session.call<std::string>(
                 [&script] { return scriptRunJson(runScriptCaptured(script)); }, answer)) {
             answerError(response, 503, "the session is shutting down");
@@ -231,7 +232,7 @@ void WorkspaceServer::installRoutes() {
             return;
         }
         std::string answer;
-        const std::string script = request.body;
+        const std::string& script = request.body;
         ViewSync& viewSync = *sync;
         const bool queued = session.call<std::string>(
             [&script, &viewSync, base] {
