@@ -49,9 +49,9 @@ export class ViewModel {
         positions: sameSize ? before.positions : new Float32Array(3 * count),
         colors: sameSize && before.colors ? before.colors : null,
         indices: before ? before.indices : new Map(),
-        dirty: { positions: !sameSize, colors: !sameSize, indices: new Set(), rebuild: !before },
+        // A new object or one whose vertex count changed gets fresh arrays and geometry.
+        dirty: { positions: !sameSize, colors: !sameSize, indices: new Set(), rebuild: !sameSize },
       };
-      if (before && !sameSize) object.dirty.rebuild = true;
       next.set(key, object);
     });
     this.objects = next;
