@@ -82,7 +82,10 @@ export class ViewRenderer {
       drawn.position = new THREE.BufferAttribute(object.positions, 3);
       for (const item of drawn.items.values()) item.object.geometry.setAttribute('position', drawn.position);
     } else if (object.dirty.positions) {
-      drawn.position.array.set(object.positions);
+      // The model patches changed rows into the array the attribute already holds; only a
+      // new array (a block of all rows) is copied in. Copying an array onto itself would clone
+      // it first: a whole mesh's worth per drag.
+      if (drawn.position.array !== object.positions) drawn.position.array.set(object.positions);
       drawn.position.needsUpdate = true;
     }
     if (object.colors) {
@@ -92,7 +95,7 @@ export class ViewRenderer {
           if (item.usesColor) item.object.geometry.setAttribute('color', drawn.color);
         }
       } else if (object.dirty.colors) {
-        drawn.color.array.set(object.colors);
+        if (drawn.color.array !== object.colors) drawn.color.array.set(object.colors);
         drawn.color.needsUpdate = true;
       }
     }
