@@ -106,18 +106,12 @@ export class ViewRenderer {
   syncItems(object, drawn) {
     const names = new Set(object.items.map((i) => i.name));
     for (const [name, item] of drawn.items) {
-      if (!names.has(name)) {
-        drawn.group.remove(item.object);
-        item.object.geometry.dispose();
-        drawn.items.delete(name);
-      }
+      if (!names.has(name)) this.removeItem(drawn, name, item);
     }
     for (const item of object.items) {
       let entry = drawn.items.get(item.name);
       if (entry && entry.primitive !== item.primitive) {
-        drawn.group.remove(entry.object);
-        entry.object.geometry.dispose();
-        drawn.items.delete(item.name);
+        this.removeItem(drawn, item.name, entry);
         entry = null;
       }
       if (!entry) {
@@ -134,6 +128,12 @@ export class ViewRenderer {
       entry.object.visible = item.enabled && !!indices;
       if (entry.kind === 'line') entry.object.material.color.copy(solidColorOf(item));
     }
+  }
+
+  removeItem(drawn, name, entry) {
+    drawn.group.remove(entry.object);
+    entry.object.geometry.dispose();
+    drawn.items.delete(name);
   }
 
   makeItem(object, item, drawn) {
