@@ -4,6 +4,7 @@
 // mirror and prune.
 
 import { resultsOf } from './session.js';
+import { scriptString } from './scriptText.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -106,8 +107,7 @@ export class BrushPanel {
       fixedInfluencesPerVertex: flag('fixedInfluences'),
       influence: layer.paintTarget ?? null,
     };
-    const text = JSON.stringify(tool).replace(/\\/g, '\\\\').replace(/"/g, '\\"');
-    await this.layerTree.edit(`vrdl2Tools "${text}";`);
+    await this.layerTree.edit(`vrdl2Tools ${scriptString(JSON.stringify(tool))};`);
   }
 
   // Mirrors what the current layer paints: its mask, its dual-quaternion weights or (an
