@@ -26,6 +26,9 @@ export const brushSettings = [
   ['selectedOnlyDisplay', '-ssv', 'bool'],
 ];
 
+// A boolean setting as -q gives it.
+const isOn = (text) => text === '1' || text === 'true';
+
 function fieldValue(field, kind) {
   if (kind === 'bool') return field.checked ? 'true' : 'false';
   const value = Number(field.value);
@@ -67,7 +70,7 @@ export class BrushPanel {
       const field = byId(id);
       // A field the user is typing in keeps what they typed; its change event sets it.
       if (field === document.activeElement && kind !== 'bool') continue;
-      if (kind === 'bool') field.checked = values.get(id) === '1' || values.get(id) === 'true';
+      if (kind === 'bool') field.checked = isOn(values.get(id));
       else field.value = values.get(id);
     }
   }
@@ -93,7 +96,7 @@ export class BrushPanel {
     }
     const values = await this.values();
     if (!values) return;
-    const flag = (id) => values.get(id) === '1' || values.get(id) === 'true';
+    const flag = (id) => isOn(values.get(id));
     const tool = {
       tool: 'floodWeights',
       target: skin,
