@@ -4,6 +4,7 @@
 // mirror and prune.
 
 import { resultsOf } from './session.js';
+import { scriptString } from './scriptText.js';
 
 const byId = (id) => document.getElementById(id);
 
@@ -24,6 +25,9 @@ export const brushSettings = [
   ['layerEffectsDisplay', '-led', 'bool'],
   ['selectedOnlyDisplay', '-ssv', 'bool'],
 ];
+
+// A boolean setting as -q gives it.
+const isOn = (text) => text === '1' || text === 'true';
 
 function fieldValue(field, kind) {
   if (kind === 'bool') return field.checked ? 'true' : 'false';
@@ -66,7 +70,7 @@ export class BrushPanel {
       const field = byId(id);
       // A field the user is typing in keeps what they typed; its change event sets it.
       if (field === document.activeElement && kind !== 'bool') continue;
-      if (kind === 'bool') field.checked = values.get(id) === '1' || values.get(id) === 'true';
+      if (kind === 'bool') field.checked = isOn(values.get(id));
       else field.value = values.get(id);
     }
   }
@@ -92,7 +96,7 @@ export class BrushPanel {
     }
     const values = await this.values();
     if (!values) return;
-    const flag = (id) => values.get(id) === '1' || values.get(id) === 'true';
+    const flag = (id) => isOn(values.get(id));
     const tool = {
       tool: 'floodWeights',
       target: skin,
@@ -106,8 +110,7 @@ export class BrushPanel {
       fixedInfluencesPerVertex: flag('fixedInfluences'),
       influence: layer.paintTarget ?? null,
     };
-    const text = JSON.stringify(tool).replace(/\\/g, '\\\\').replace(/"/g, '\\"');
-    await this.layerTree.edit(`vrdl2Tools "${text}";`);
+    await this.layerTree.edit(`vrdl2Tools ${scriptString(JSON.stringify(tool))};`);
   }
 
   // Mirrors what the current layer paints: its mask, its dual-quaternion weights or (an

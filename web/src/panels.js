@@ -61,9 +61,7 @@ export class Panels {
   async runScript() {
     const text = byId('script').value;
     if (!text.trim()) return;
-    const run = await this.session.update(text, 'script');
-    this.log(run, { all: true });
-    await this.refresh();
+    await this.sceneCommand(text);
   }
 
   async startPaintTool() {

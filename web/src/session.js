@@ -11,17 +11,6 @@ function headers() {
   return { 'X-Vrdl2-Token': token, 'Content-Type': 'text/plain' };
 }
 
-// The value of the last "// Result: ... //" line of a run, or null.
-export function resultOf(run) {
-  if (!run) return null;
-  let value = null;
-  for (const line of run.lines) {
-    const match = /^\/\/ Result: (.*) \/\/$/s.exec(line.text);
-    if (match) value = match[1];
-  }
-  return value;
-}
-
 // The values of every "// Result: ... //" line of a run, in order.
 export function resultsOf(run) {
   if (!run) return [];
@@ -31,6 +20,12 @@ export function resultsOf(run) {
     if (match) values.push(match[1]);
   }
   return values;
+}
+
+// The value of the last "// Result: ... //" line of a run, or null.
+export function resultOf(run) {
+  const values = resultsOf(run);
+  return values.length > 0 ? values[values.length - 1] : null;
 }
 
 export class Session {

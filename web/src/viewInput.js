@@ -131,7 +131,7 @@ export class ViewInput {
       return;
     }
     if (e.repeat || e.ctrlKey || e.altKey || e.metaKey) return;
-    const held = { b: '-pbs', s: '-psi' }[e.key.toLowerCase()];
+    const held = { b: '-pbs', s: '-psi' }[key];
     if (held) {
       this.session.update(`vrdl2Hotkey ${held} ${pressed ? 'true' : 'false'};`);
       return;

@@ -18,6 +18,13 @@ function meshItem() {
   };
 }
 
+// Writes a block's changed rows (width values each) into target.
+function patchRows(target, block, width) {
+  for (let k = 0; k < block.count; ++k) {
+    target.set(block.values.subarray(width * k, width * k + width), width * block.rows[k]);
+  }
+}
+
 export class ViewModel {
   constructor() {
     this.objects = new Map(); // key -> object
@@ -49,9 +56,9 @@ export class ViewModel {
         positions: sameSize ? before.positions : new Float32Array(3 * count),
         colors: sameSize && before.colors ? before.colors : null,
         indices: before ? before.indices : new Map(),
-        dirty: { positions: !sameSize, colors: !sameSize, indices: new Set(), rebuild: !before },
+        // A new object or one whose vertex count changed gets fresh arrays and geometry.
+        dirty: { positions: !sameSize, colors: !sameSize, indices: new Set(), rebuild: !sameSize },
       };
-      if (before && !sameSize) object.dirty.rebuild = true;
       next.set(key, object);
     });
     this.objects = next;
@@ -67,10 +74,7 @@ export class ViewModel {
         object.dirty.positions = true;
         break;
       case BlockKind.somePositions:
-        for (let k = 0; k < block.count; ++k) {
-          const row = block.rows[k];
-          object.positions.set(block.values.subarray(3 * k, 3 * k + 3), 3 * row);
-        }
+        patchRows(object.positions, block, 3);
         object.dirty.positions = true;
         break;
       case BlockKind.allColors:
@@ -79,10 +83,7 @@ export class ViewModel {
         break;
       case BlockKind.someColors:
         if (!object.colors) object.colors = new Uint8Array(4 * object.vertexCount).fill(255);
-        for (let k = 0; k < block.count; ++k) {
-          const row = block.rows[k];
-          object.colors.set(block.values.subarray(4 * k, 4 * k + 4), 4 * row);
-        }
+        patchRows(object.colors, block, 4);
         object.dirty.colors = true;
         break;
       case BlockKind.itemIndices: {

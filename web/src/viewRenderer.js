@@ -82,7 +82,10 @@ export class ViewRenderer {
       drawn.position = new THREE.BufferAttribute(object.positions, 3);
       for (const item of drawn.items.values()) item.object.geometry.setAttribute('position', drawn.position);
     } else if (object.dirty.positions) {
-      drawn.position.array.set(object.positions);
+      // The model patches changed rows into the array the attribute already holds; only a
+      // new array (a block of all rows) is copied in. Copying an array onto itself would clone
+      // it first: a whole mesh's worth per drag.
+      if (drawn.position.array !== object.positions) drawn.position.array.set(object.positions);
       drawn.position.needsUpdate = true;
     }
     if (object.colors) {
@@ -92,7 +95,7 @@ export class ViewRenderer {
           if (item.usesColor) item.object.geometry.setAttribute('color', drawn.color);
         }
       } else if (object.dirty.colors) {
-        drawn.color.array.set(object.colors);
+        if (drawn.color.array !== object.colors) drawn.color.array.set(object.colors);
         drawn.color.needsUpdate = true;
       }
     }
@@ -103,18 +106,12 @@ export class ViewRenderer {
   syncItems(object, drawn) {
     const names = new Set(object.items.map((i) => i.name));
     for (const [name, item] of drawn.items) {
-      if (!names.has(name)) {
-        drawn.group.remove(item.object);
-        item.object.geometry.dispose();
-        drawn.items.delete(name);
-      }
+      if (!names.has(name)) this.removeItem(drawn, name, item);
     }
     for (const item of object.items) {
       let entry = drawn.items.get(item.name);
       if (entry && entry.primitive !== item.primitive) {
-        drawn.group.remove(entry.object);
-        entry.object.geometry.dispose();
-        drawn.items.delete(item.name);
+        this.removeItem(drawn, item.name, entry);
         entry = null;
       }
       if (!entry) {
@@ -131,6 +128,12 @@ export class ViewRenderer {
       entry.object.visible = item.enabled && !!indices;
       if (entry.kind === 'line') entry.object.material.color.copy(solidColorOf(item));
     }
+  }
+
+  removeItem(drawn, name, entry) {
+    drawn.group.remove(entry.object);
+    entry.object.geometry.dispose();
+    drawn.items.delete(name);
   }
 
   makeItem(object, item, drawn) {

@@ -70,13 +70,6 @@ void appendRows(std::string& out, BlockKind all, BlockKind some, std::size_t obj
     appendArray(out, now.data(), now.size());
 }
 
-const ItemIndices* findItem(const ViewObject& object, const std::string& name) {
-    for (const ItemIndices& item : object.items)
-        if (item.name == name)
-            return &item;
-    return nullptr;
-}
-
 // Arrays read from the same held buffer as last time are taken over unread and unsent.
 void appendPositions(std::string& out, std::size_t index, ViewObject& now, ViewObject* before) {
     if (now.fromStreams && before != nullptr && before->fromStreams &&
@@ -144,14 +137,20 @@ void appendObject(std::string& out, std::size_t index, ViewObject& now, ViewObje
     appendIndices(out, index, now, before);
 }
 
-void appendVector(std::string& out, const double* values) {
+// A JSON list of count numbers.
+template <typename T>
+void appendNumbers(std::string& out, const T* values, std::size_t count) {
     out += '[';
-    for (int k = 0; k < 3; ++k) {
+    for (std::size_t k = 0; k < count; ++k) {
         if (k > 0)
             out += ", ";
         host_detail::appendJsonNumber(out, values[k]);
     }
     out += ']';
+}
+
+void appendVector(std::string& out, const double* values) {
+    appendNumbers(out, values, 3);
 }
 
 std::string cameraJson(const ViewCameraState& camera) {
@@ -192,13 +191,9 @@ std::string updateJson(unsigned long base, unsigned long serial, bool full,
                host_detail::jsonQuoted(snapshot.meshPaths[i]) + "}";
     out += "], \"matrices\": [";
     for (std::size_t i = 0; i < snapshot.objects.size(); ++i) {
-        out += i > 0 ? ", [" : "[";
-        for (std::size_t k = 0; k < 16; ++k) {
-            if (k > 0)
-                out += ", ";
-            host_detail::appendJsonNumber(out, snapshot.objects[i].worldMatrix[k]);
-        }
-        out += ']';
+        if (i > 0)
+            out += ", ";
+        appendNumbers(out, snapshot.objects[i].worldMatrix.data(), 16);
     }
     out += "], \"vertices\": [";
     for (std::size_t i = 0; i < snapshot.objects.size(); ++i)
@@ -241,19 +236,11 @@ std::string fullViewJson() {
         ViewObject& mesh = snapshot.objects[i];
         readMesh(mesh);
         out += (i > 0 ? ", " : "") + std::string("{\"path\": ") +
-               host_detail::jsonQuoted(snapshot.meshPaths[i]) + ", \"worldMatrix\": [";
-        for (std::size_t k = 0; k < 16; ++k) {
-            if (k > 0)
-                out += ", ";
-            host_detail::appendJsonNumber(out, mesh.worldMatrix[k]);
-        }
-        out += "], \"positions\": [";
-        for (std::size_t k = 0; k < mesh.positions.size(); ++k) {
-            if (k > 0)
-                out += ", ";
-            host_detail::appendJsonNumber(out, mesh.positions[k]);
-        }
-        out += "], \"triangles\": [";
+               host_detail::jsonQuoted(snapshot.meshPaths[i]) + ", \"worldMatrix\": ";
+        appendNumbers(out, mesh.worldMatrix.data(), 16);
+        out += ", \"positions\": ";
+        appendNumbers(out, mesh.positions.data(), mesh.positions.size());
+        out += ", \"triangles\": [";
         const std::vector<std::uint32_t>& triangles = mesh.items.front().indices;
         for (std::size_t k = 0; k < triangles.size(); ++k)
             out += (k > 0 ? ", " : "") + std::to_string(triangles[k]);

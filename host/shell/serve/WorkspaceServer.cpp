@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 
 namespace host_serve {
 
@@ -96,6 +97,16 @@ std::string withTokenLinks(const std::string& html, const std::string& token) {
     }
     out.append(html, at, std::string::npos);
     return out;
+}
+
+// Runs job on the session thread for its answer; false, with the 503 answered, once the
+// session has stopped taking jobs.
+bool answerFromSession(SessionQueue& session, const std::function<std::string()>& job,
+                       std::string& answer, httplib::Response& response) {
+    if (session.call<std::string>(job, answer))
+        return true;
+    answerError(response, 503, "the session is shutting down");
+    return false;
 }
 
 bool parseSerial(const std::string& text, unsigned long& serial) {
@@ -215,12 +226,12 @@ void WorkspaceServer::installRoutes() {
 
     http->Post("/api/run", [this](const httplib::Request& request, httplib::Response& response) {
         std::string answer;
-        const std::string script = request.body;
-        if (!session.call<std::string>(
-                [&script] { return scriptRunJson(runScriptCaptured(script)); }, answer)) {
-            answerError(response, 503, "the session is shutting down");
+        // call() waits for the job, so the job reads the body (up to kMaxRequestBody) in place.
+        const std::string& script = request.body;
+        if (!answerFromSession(
+                session, [&script] { return scriptRunJson(runScriptCaptured(script)); }, answer,
+                response))
             return;
-        }
         response.set_content(answer, "application/json");
     });
 
@@ -231,30 +242,24 @@ void WorkspaceServer::installRoutes() {
             return;
         }
         std::string answer;
-        const std::string script = request.body;
+        const std::string& script = request.body;
         ViewSync& viewSync = *sync;
-        const bool queued = session.call<std::string>(
-            [&script, &viewSync, base] {
-                std::string runJson;
-                if (!script.empty())
-                    runJson = scriptRunJson(runScriptCaptured(script));
-                return viewSync.update(base, takeViewSnapshot(), runJson);
-            },
-            answer);
-        if (!queued) {
-            answerError(response, 503, "the session is shutting down");
+        const auto job = [&script, &viewSync, base] {
+            std::string runJson;
+            if (!script.empty())
+                runJson = scriptRunJson(runScriptCaptured(script));
+            return viewSync.update(base, takeViewSnapshot(), runJson);
+        };
+        if (!answerFromSession(session, job, answer, response))
             return;
-        }
         response.set_header("Cache-Control", "no-store");
         response.set_content(answer, "application/octet-stream");
     });
 
     http->Get("/api/redraw", [this](const httplib::Request&, httplib::Response& response) {
         std::string answer;
-        if (!session.call<std::string>([] { return fullViewJson(); }, answer)) {
-            answerError(response, 503, "the session is shutting down");
+        if (!answerFromSession(session, fullViewJson, answer, response))
             return;
-        }
         response.set_content(answer, "application/json");
     });
 

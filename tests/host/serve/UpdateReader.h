@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -25,15 +26,23 @@ struct Update {
     std::vector<Block> blocks;
 };
 
+// 0, and a failure, past the end: a short update fails the test instead of reading beyond it.
 std::uint32_t u32At(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
+    if (at > bytes.size() || bytes.size() - at < 4) {
+        ADD_FAILURE() << "the update ends at " << bytes.size() << " bytes, before " << at + 4;
+        return value;
+    }
     std::memcpy(&value, bytes.data() + at, 4);
     return value;
 }
 
 Update read(const std::string& bytes) {
     Update update;
-    EXPECT_GE(bytes.size(), 12u);
+    if (bytes.size() < 12) {
+        ADD_FAILURE() << "an update of " << bytes.size() << " bytes has no header";
+        return update;
+    }
     EXPECT_EQ(bytes.substr(0, 4), "VRDL");
     EXPECT_EQ(u32At(bytes, 4), 1u);
     const std::uint32_t jsonBytes = u32At(bytes, 8);
@@ -50,9 +59,13 @@ Update read(const std::string& bytes) {
         const bool some =
             block.kind == host_serve::kSomePositions || block.kind == host_serve::kSomeColors;
         if (some) {
+            if (bytes.size() - std::min(at, bytes.size()) < std::size_t{4} * block.count) {
+                ADD_FAILURE() << "block at " << at - 16 << " has fewer rows than its count";
+                break;
+            }
             for (std::uint32_t i = 0; i < block.count; ++i)
                 block.rows.push_back(u32At(bytes, at + 4 * i));
-            at += 4 * block.count;
+            at += std::size_t{4} * block.count;
         }
         const bool positions =
             block.kind == host_serve::kAllPositions || block.kind == host_serve::kSomePositions;

@@ -223,6 +223,24 @@ TEST_F(WorkspaceServerTest, OversizedBodiesAreRefused) {
     EXPECT_EQ(result->status, 413);
 }
 
+// After the session has stopped taking jobs (the server is shutting down), every API call is
+// answered 503 at once instead of waiting for a job that never runs.
+TEST_F(WorkspaceServerTest, TheApiAnswers503OnceTheSessionHasStopped) {
+    queue.stop();
+    session.join();
+    session = std::thread([] {}); // TearDown joins it
+    httplib::Client http = client();
+    const httplib::Result run = http.Post(withToken("/api/run").c_str(), "ls;", "text/plain");
+    const httplib::Result update =
+        http.Post(withToken("/api/update?base=0").c_str(), "", "text/plain");
+    const httplib::Result redraw = http.Get(withToken("/api/redraw").c_str());
+    for (const httplib::Result* result : {&run, &update, &redraw}) {
+        ASSERT_TRUE(*result);
+        EXPECT_EQ((*result)->status, 503) << (*result)->body;
+        EXPECT_NE((*result)->body.find("shutting down"), std::string::npos) << (*result)->body;
+    }
+}
+
 // Another address of the loopback range reaches a server listening on every address; ours
 // listens on 127.0.0.1 alone, so the connection is refused.
 TEST_F(WorkspaceServerTest, ListensOnlyOn127001) {
