@@ -16,8 +16,12 @@ inline float blend(float x, float y, float t) {
     return x * (1.0F - t) + y * t;
 }
 
+// A value that is not a number clamps to 0: an infinite intensity makes one (scaling a zero
+// weight by it, 0 * inf), and it must not reach the weights.
 inline float clampUnit(float x) {
-    return std::clamp(x, 0.0F, 1.0F);
+    if (!(x > 0.0F))
+        return 0.0F;
+    return x < 1.0F ? x : 1.0F;
 }
 
 // How far smooth and sharpen move a value toward their result, from the stamp's opacity a and
