@@ -84,6 +84,8 @@ TEST_F(FloodWeightsToolTest, RefusesMissingOrMistypedMembersByName) {
         {flood(R"("mode": 1.0)"), "mode"},
         {flood(R"("intensity": "1")"), "intensity"},
         {flood(R"("intensity": null)"), "intensity"},
+        {flood(R"("intensity": 1e39)"), "intensity"},
+        {flood(R"("intensity": -1e300)"), "intensity"},
         {flood(R"("iterations": -1)"), "iterations"},
         {flood(R"("iterations": 1.5)"), "iterations"},
         {flood(R"("iterations": 101)"), "iterations"},

@@ -54,14 +54,14 @@ float listValue(const ApplyPaintValuesTask& task, unsigned int vertex, float a, 
         return clampUnit(blend(c, modeValue(mode, c, b), a));
     case PAINT_MODE_SHARPEN:
         skip = Normalization::isCloseToZero(a) || noPrevious;
-        return clampUnit(blend(c, sharpen(c, b), a));
+        return clampUnit(blend(c, sharpen(c, blendWeight(1.0F, b)), a));
     case PAINT_MODE_SMOOTH: {
         skip = noPrevious;
         if (skip)
             return c;
         float average = 0.0F;
         neighbourAverage(task, vertex, 1, &average);
-        return clampUnit(blend(c, average, a * b));
+        return clampUnit(blend(c, average, blendWeight(a, b)));
     }
     default:
         VRDL2_ASSERT_TEXT(false, "false");
@@ -109,7 +109,7 @@ void smooth(const ApplyPaintValuesTask& task, unsigned int vertex, float* row,
             used[j] = previous[j] > 1e-4F;
         Influences::removeUnusedWeightsKeepingOverallSum(average, used, mapped);
     }
-    const float t = b * a;
+    const float t = blendWeight(a, b);
     for (unsigned int j = 0; j < mapped; ++j)
         row[j] = clampUnit(blend(previous[j], average[j], t));
     Normalization::capWeightsToMaxValue(row, capacity, 1.0F);
@@ -120,7 +120,7 @@ void sharpenRow(float* row, const float* previous, unsigned int capacity, unsign
     const float s = Normalization::rowSum(previous, capacity);
     if (Normalization::isCloseToZero(s))
         return;
-    const float t = a * b;
+    const float t = blendWeight(a, b);
     // The vertex's empty share is sharpened like an influence, so a row summing below 1 keeps
     // an empty share.
     float d = sharpen(1.0F - clampUnit(s), t);

@@ -16,8 +16,23 @@ inline float blend(float x, float y, float t) {
     return x * (1.0F - t) + y * t;
 }
 
+// A value that is not a number clamps to 0: an infinite intensity makes one (scaling a zero
+// weight by it, 0 * inf), and it must not reach the weights.
 inline float clampUnit(float x) {
-    return std::clamp(x, 0.0F, 1.0F);
+    if (!(x > 0.0F))
+        return 0.0F;
+    return x < 1.0F ? x : 1.0F;
+}
+
+// How far smooth and sharpen move a value toward their result, from the stamp's opacity a and
+// the paint value b. Beyond 1 the blend would overshoot the result (sharpen then makes negative
+// weights, and rows that no longer normalize), so a stronger intensity paints as 1; a product
+// that is not a number (an infinite intensity at zero opacity) moves nothing.
+inline float blendWeight(float a, float b) {
+    const float t = a * b;
+    if (!(t > 0.0F))
+        return 0.0F;
+    return t < 1.0F ? t : 1.0F;
 }
 
 // 0 at 0, 1 at 1, an S-curve in between.

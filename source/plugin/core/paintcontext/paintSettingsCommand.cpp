@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace PaintSettingsCommand {
 
@@ -113,6 +114,12 @@ MStatus Invocation::checkArguments() const {
             if (has(flag) && read(flag, value) && !std::isfinite(value))
                 return MStatus(MS::kInvalidParameter, MString(flag) + " must be a finite number");
         }
+        // Intensity is stored in single precision, where a larger double becomes infinite.
+        double intensity = 0.0;
+        if (has(Flags::BRUSH_INTENSITY) && read(Flags::BRUSH_INTENSITY, intensity) &&
+            std::fabs(intensity) > std::numeric_limits<float>::max())
+            return MStatus(MS::kInvalidParameter,
+                           "-brushIntensity must be within the single-precision range (3.4e38)");
         // A negative radius would paint as its size: the brush compares squared distances.
         double radius = 0.0;
         if (has(Flags::BRUSH_RADIUS) && read(Flags::BRUSH_RADIUS, radius) && radius < 0.0)

@@ -4,6 +4,8 @@
 #include "core/tools/ToolArguments.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -83,6 +85,10 @@ MStatus FloodWeightsOptions::read(const rapidjson::Value& document) {
     const rapidjson::Value* intensity = ToolArguments::findMember(document, "intensity");
     if (intensity == nullptr || !intensity->IsNumber())
         return ToolArguments::invalid(named("intensity") + " must be a number");
+    // Kept in single precision, where a larger number would become infinite.
+    if (std::fabs(intensity->GetDouble()) > std::numeric_limits<float>::max())
+        return ToolArguments::invalid(named("intensity") +
+                                      " must be within the single-precision range (3.4e38)");
     settings.intensity = static_cast<float>(intensity->GetDouble());
 
     MStatus status = readUnsigned(document, "iterations", settings.iterations);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -165,6 +166,39 @@ TEST_F(BrushHandlerTest, InfluenceModesOnOneVertex) {
          0,
          {{{3, 1.0F, 1.0F}}},
          {{0, SHARPENED_QUARTER}, {1, 1.0F - SHARPENED_QUARTER}}},
+        // Beyond full strength the blend would overshoot the sharpened row into negative
+        // weights; it paints as full strength, and a negative strength as none.
+        {"sharpen at intensity 10",
+         {{0, 0.25F}, {1, 0.75F}},
+         settingsFor(PAINT_MODE_SHARPEN, 10.0F),
+         0,
+         {{{3, 10.0F, 1.0F}}},
+         {{0, SHARPENED_QUARTER}, {1, 1.0F - SHARPENED_QUARTER}}},
+        {"sharpen at an infinite intensity",
+         {{0, 0.25F}, {1, 0.75F}},
+         settingsFor(PAINT_MODE_SHARPEN, INFINITY),
+         0,
+         {{{3, INFINITY, 1.0F}}},
+         {{0, SHARPENED_QUARTER}, {1, 1.0F - SHARPENED_QUARTER}}},
+        {"sharpen at intensity -5",
+         {{0, 0.3F}, {1, 0.7F}},
+         settingsFor(PAINT_MODE_SHARPEN, -5.0F),
+         0,
+         {{{3, -5.0F, 1.0F}}},
+         {{0, 0.3F}, {1, 0.7F}}},
+        // 0 * inf is not a number: the painted weight stays 0 rather than spoiling the row.
+        {"scale by an infinite intensity where the influence is unweighted",
+         {{0, 1.0F}},
+         settingsFor(PAINT_MODE_SCALE, INFINITY),
+         1,
+         {{{3, INFINITY, 1.0F}}},
+         {{0, 1.0F}}},
+        {"add an infinite intensity",
+         {{0, 0.5F}, {1, 0.5F}},
+         settingsFor(PAINT_MODE_ADD, INFINITY),
+         0,
+         {{{3, INFINITY, 1.0F}}},
+         {{0, 1.0F}}},
         {"sharpen keeps the empty share",
          {{0, 0.5F}},
          settingsFor(PAINT_MODE_SHARPEN, 1.0F),
@@ -216,6 +250,22 @@ TEST_F(BrushHandlerTest, SmoothBlendsTowardTheNeighbourAverage) {
         stamp({{3, 1.0F, 0.5F}});
         EXPECT_TRUE(rowsNear(row(3), c.after)) << c.name;
         EXPECT_EQ(row(2), (Row{{1, 1.0F}})) << c.name << ": a neighbour is only read";
+        caseChange.undo();
+    }
+}
+
+TEST_F(BrushHandlerTest, SmoothBeyondFullStrengthStopsAtTheNeighbourAverage) {
+    // The neighbours average (0, 0.5, 0.5); intensity times opacity past 1 would overshoot it.
+    const float strengths[] = {2.0F, 10.0F, INFINITY};
+    for (const float strength : strengths) {
+        setRow(layer->influenceWeightList, 2, {{1, 1.0F}});
+        setRow(layer->influenceWeightList, 3, {{0, 0.75F}, {1, 0.25F}});
+        setRow(layer->influenceWeightList, 4, {{2, 1.0F}});
+        LayerWeightsChange caseChange;
+        handler.beginStroke(caseChange, settingsFor(PAINT_MODE_SMOOTH, strength), *layer,
+                            PAINT_TARGET_UNDEFINED);
+        stamp({{3, strength, 1.0F}});
+        EXPECT_TRUE(rowsNear(row(3), {{1, 0.5F}, {2, 0.5F}})) << strength;
         caseChange.undo();
     }
 }

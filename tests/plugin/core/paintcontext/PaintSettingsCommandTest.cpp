@@ -150,6 +150,9 @@ TEST_F(PaintSettingsCommandTest, RefusedCommandsChangeNothing) {
         "-bri 0.5 -brs fast",
         "-bri 0.5 -inl -1",
         "-bri 0.5 -brr -0.5",
+        // Intensity is kept in single precision: beyond its range it would be infinite.
+        "-bri 1e39",
+        "-bri -1e300",
         "-q -pm -bri",
         // No paint tool runs: there is no display node to show or hide.
         "-bri 0.5 -dnv true",
